@@ -23,7 +23,8 @@ void WriteInt(ByteBuf& buffer, std::uint64_t value, std::size_t size) {
 }
 
 int WriteIntAt(ByteBuf& buffer, std::size_t position, std::uint64_t value, std::size_t size) {
-  if (position > buffer.size() || size > buffer.size() - position) return kBufferOverflow;
+  if (size > sizeof(value)) return kBufferOverflow;
+  if (position > buffer.size() || size >= buffer.size() - position) return kBufferOverflow;
   IntToLEBytes(buffer.mutable_bytes().subspan(position, size), value);
   return kOk;
 }

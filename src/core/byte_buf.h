@@ -16,7 +16,7 @@ using ByteBuf = Str;
 
 // Appends the low `size` bytes of the value; `size` is at most 8.
 void WriteInt(ByteBuf& buffer, std::uint64_t value, std::size_t size);
-// Fills in bytes that were written earlier; kBufferOverflow when they were not.
+// Fills in up to 8 bytes that were written earlier and are not the last; else kBufferOverflow.
 [[nodiscard]] int WriteIntAt(ByteBuf& buffer, std::size_t position, std::uint64_t value,
                              std::size_t size);
 

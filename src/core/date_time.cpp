@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int64_t kEarliestSecond = -platform::kMillisFrom1601To1970 / kMillisPerSecond;
 constexpr std::int64_t kLatestSecond = 253'402'300'799;  // The last of the year 9999.
+constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr int kNoon = 12;
 
 std::int64_t WithinCalendar(std::int64_t unix_seconds) {
@@ -76,6 +77,20 @@ DateTime UtcDateTime(std::int64_t unix_seconds) {
 DateTime LocalDateTime(std::int64_t unix_seconds) {
   const std::int64_t instant = WithinCalendar(unix_seconds);
   return UtcDateTime(instant + platform::LocalTimeOffset(instant));
+}
+
+DateTime LocalCalendar::At(std::int64_t unix_seconds) {
+  const std::int64_t instant = WithinCalendar(unix_seconds);
+  const std::int64_t day = (instant - kEarliestSecond) / kSecondsPerDay;
+  const std::int64_t offset = OffsetAtStartOf(day);
+  const bool clocks_change = offset != OffsetAtStartOf(day + 1);
+  return clocks_change ? LocalDateTime(instant) : UtcDateTime(instant + offset);
+}
+
+std::int64_t LocalCalendar::OffsetAtStartOf(std::int64_t day) {
+  const auto [entry, is_new] = offsets_.try_emplace(day);
+  if (is_new) entry->second = platform::LocalTimeOffset(kEarliestSecond + day * kSecondsPerDay);
+  return entry->second;
 }
 
 Str TimeFormatPattern(std::string_view pattern, const DateTime& time) {

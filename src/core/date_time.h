@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/str.h"
 
@@ -28,6 +29,18 @@ std::uint32_t TimeNowUnixSeconds();
 // Instants outside the years 1601 to 9999 count as the nearer end.
 DateTime UtcDateTime(std::int64_t unix_seconds);
 DateTime LocalDateTime(std::int64_t unix_seconds);
+
+// LocalDateTime for many instants. Asking the system about its time zone is slow, so this asks
+// about each day only once, and does not notice when the zone is changed meanwhile.
+class LocalCalendar {
+ public:
+  DateTime At(std::int64_t unix_seconds);
+
+ private:
+  std::int64_t OffsetAtStartOf(std::int64_t day);
+
+  std::unordered_map<std::int64_t, std::int64_t> offsets_;  // By the number of the day in UTC.
+};
 
 // Replaces the runs yy yyyy M MM MMM d dd h hh H HH m mm s ss tt, and copies the rest.
 Str TimeFormatPattern(std::string_view pattern, const DateTime& time);

@@ -1,6 +1,6 @@
 #include "core/error_text.h"
 
-#include <algorithm>
+#include "core/table.h"
 
 namespace corvane {
 namespace {
@@ -72,9 +72,8 @@ Str LastErrorParen(std::uint32_t code) { return StrCat(" (error ", ErrorCodeHex(
 Str LastErrorColon(std::uint32_t code) { return StrCat(": ", ErrorCodeHex(code)); }
 
 Str SocketErrorText(int code) {
-  const auto* row = std::ranges::find(kWinsockErrorTable, code, &WinsockError::code);
-  const bool known = row != std::end(kWinsockErrorTable);
-  return StrCat('[', code, "] ", known ? row->text : "(no description available)");
+  const auto* row = FindRow(kWinsockErrorTable, &WinsockError::code, code);
+  return StrCat('[', code, "] ", row != nullptr ? row->text : "(no description available)");
 }
 
 }  // namespace corvane

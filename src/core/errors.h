@@ -55,20 +55,76 @@ inline constexpr int kBufferOverflow = CORVANESSH_ERROR_BUFFER_OVERFLOW;
 
 // Hashes and ciphers.
 inline constexpr int kUnknownAlgorithm = CORVANESSH_ERROR_UNKNOWN_ALGORITHM;
+inline constexpr int kUnknownCipherMode = CORVANESSH_ERROR_UNKNOWN_CIPHER_MODE;
+inline constexpr int kPartialBlock = CORVANESSH_ERROR_PARTIAL_BLOCK;
+inline constexpr int kInvalidPadding = CORVANESSH_ERROR_INVALID_PADDING;
+inline constexpr int kInvalidKeyLength = CORVANESSH_ERROR_INVALID_KEY_LENGTH;
+inline constexpr int kInvalidIvLength = CORVANESSH_ERROR_INVALID_IV_LENGTH;
+inline constexpr int kTooShortToSteal = CORVANESSH_ERROR_TOO_SHORT_TO_STEAL;
+inline constexpr int kTagMissing = CORVANESSH_ERROR_TAG_MISSING;
+inline constexpr int kInvalidTagLength = CORVANESSH_ERROR_INVALID_TAG_LENGTH;
+inline constexpr int kTagMismatch = CORVANESSH_ERROR_TAG_MISMATCH;
+inline constexpr int kPlaintextTooLong = CORVANESSH_ERROR_PLAINTEXT_TOO_LONG;
+inline constexpr int kGcmTagDiffers = CORVANESSH_ERROR_GCM_TAG_DIFFERS;
+inline constexpr int kGcmCounterSpent = CORVANESSH_ERROR_GCM_COUNTER_SPENT;
 
 // Big numbers and key objects.
+inline constexpr int kNoProviderContext = CORVANESSH_ERROR_NO_PROVIDER_CONTEXT;
 inline constexpr int kRandomFailed = CORVANESSH_ERROR_RANDOM_FAILED;
+inline constexpr int kDsaInvalidKey = CORVANESSH_ERROR_DSA_INVALID_KEY;
+inline constexpr int kDsaNoData = CORVANESSH_ERROR_DSA_NO_DATA;
+inline constexpr int kDsaNoParameters = CORVANESSH_ERROR_DSA_NO_PARAMETERS;
+inline constexpr int kDsaNoPrivateKey = CORVANESSH_ERROR_DSA_NO_PRIVATE_KEY;
+inline constexpr int kDsaNoSignature = CORVANESSH_ERROR_DSA_NO_SIGNATURE;
+inline constexpr int kDsaInvalidKeySize = CORVANESSH_ERROR_DSA_INVALID_KEY_SIZE;
+inline constexpr int kEcInvalidKey = CORVANESSH_ERROR_EC_INVALID_KEY;
+inline constexpr int kEcNoData = CORVANESSH_ERROR_EC_NO_DATA;
+inline constexpr int kEcNoPublicKey = CORVANESSH_ERROR_EC_NO_PUBLIC_KEY;
+inline constexpr int kEcNoPrivateKey = CORVANESSH_ERROR_EC_NO_PRIVATE_KEY;
+inline constexpr int kEcNoSignature = CORVANESSH_ERROR_EC_NO_SIGNATURE;
+inline constexpr int kEcInvalidSeed = CORVANESSH_ERROR_EC_INVALID_SEED;
+inline constexpr int kEcNoLabel = CORVANESSH_ERROR_EC_NO_LABEL;
+inline constexpr int kNotInvertible = CORVANESSH_ERROR_NOT_INVERTIBLE;
+inline constexpr int kModulusNotPositive = CORVANESSH_ERROR_MODULUS_NOT_POSITIVE;
+inline constexpr int kNegativeExponent = CORVANESSH_ERROR_NEGATIVE_EXPONENT;
 
 // Key files and DER.
+inline constexpr int kInvalidKey = CORVANESSH_ERROR_INVALID_KEY;
+inline constexpr int kDecodingFailed = CORVANESSH_ERROR_DECODING_FAILED;
+inline constexpr int kDerCannotEncode = CORVANESSH_ERROR_DER_CANNOT_ENCODE;
+inline constexpr int kDerMalformed = CORVANESSH_ERROR_DER_MALFORMED;
+inline constexpr int kDerNoSuchElement = CORVANESSH_ERROR_DER_NO_SUCH_ELEMENT;
+inline constexpr int kInvalidPublicKeyText = CORVANESSH_ERROR_INVALID_PUBLIC_KEY_TEXT;
+inline constexpr int kUnknownDigest = CORVANESSH_ERROR_UNKNOWN_DIGEST;
 inline constexpr int kWrongKeyFileKind = CORVANESSH_ERROR_WRONG_KEY_FILE_KIND;
 
 // Certificates and their stores.
 inline constexpr int kNoCertificateSelected = CORVANESSH_ERROR_NO_CERTIFICATE_SELECTED;
+inline constexpr int kCertStoreFailed = CORVANESSH_ERROR_CERT_STORE_FAILED;
+inline constexpr int kCertificateNotFound = CORVANESSH_ERROR_CERTIFICATE_NOT_FOUND;
+inline constexpr int kCertChainFailed = CORVANESSH_ERROR_CERT_CHAIN_FAILED;
+inline constexpr int kStoreListFailed = CORVANESSH_ERROR_STORE_LIST_FAILED;
+inline constexpr int kWrongKeyAlgorithm = CORVANESSH_ERROR_WRONG_KEY_ALGORITHM;
+inline constexpr int kInvalidExtensionIndex = CORVANESSH_ERROR_INVALID_EXTENSION_INDEX;
+inline constexpr int kKeyExportFailed = CORVANESSH_ERROR_KEY_EXPORT_FAILED;
 
 // TLS and security packages.
 inline constexpr int kSecurityLibraryMissing = CORVANESSH_ERROR_SECURITY_LIBRARY_MISSING;
+inline constexpr int kTlsCredentialsFailed = CORVANESSH_ERROR_TLS_CREDENTIALS_FAILED;
+inline constexpr int kTlsChainMissing = CORVANESSH_ERROR_TLS_CHAIN_MISSING;
+inline constexpr int kTlsHandshakeFailed = CORVANESSH_ERROR_TLS_HANDSHAKE_FAILED;
+inline constexpr int kTlsCertificateRejected = CORVANESSH_ERROR_TLS_CERTIFICATE_REJECTED;
+inline constexpr int kTlsCertificateMissing = CORVANESSH_ERROR_TLS_CERTIFICATE_MISSING;
+inline constexpr int kTlsEncryptionFailed = CORVANESSH_ERROR_TLS_ENCRYPTION_FAILED;
+inline constexpr int kTlsDecryptionFailed = CORVANESSH_ERROR_TLS_DECRYPTION_FAILED;
+inline constexpr int kTlsInvalidServerName = CORVANESSH_ERROR_TLS_INVALID_SERVER_NAME;
+inline constexpr int kCredentialsFailed = CORVANESSH_ERROR_CREDENTIALS_FAILED;
+inline constexpr int kSecurityContextFailed = CORVANESSH_ERROR_SECURITY_CONTEXT_FAILED;
+inline constexpr int kFirstTokenFailed = CORVANESSH_ERROR_FIRST_TOKEN_FAILED;
+inline constexpr int kTokenTooLarge = CORVANESSH_ERROR_TOKEN_TOO_LARGE;
 
 // SSH.
+inline constexpr int kCipherProviderMissing = CORVANESSH_ERROR_CIPHER_PROVIDER_MISSING;
 inline constexpr int kDisconnected = CORVANESSH_ERROR_DISCONNECTED;
 inline constexpr int kBadServerVersion = CORVANESSH_ERROR_BAD_SERVER_VERSION;
 inline constexpr int kNoCommonAlgorithm = CORVANESSH_ERROR_NO_COMMON_ALGORITHM;

@@ -16,9 +16,9 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
+#include "core/code_of_call.h"
 #include "core/config_item.h"
 #include "core/errors.h"
 #include "core/str.h"
@@ -55,14 +55,7 @@ struct Setting {
   // code or nothing.
   template <typename Setter>
   Setting SetBy(Setter setter) && {
-    set = [setter](SettingValue value) {
-      if constexpr (std::is_void_v<decltype(setter(value))>) {
-        setter(value);
-        return kOk;
-      } else {
-        return setter(value);
-      }
-    };
+    set = [setter](SettingValue value) { return CodeOfCall(setter, value); };
     return std::move(*this);
   }
 

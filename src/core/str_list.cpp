@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "core/text.h"
+
 namespace corvane {
 namespace {
 
 constexpr std::size_t kMaxItemLength = 0xFFFFFF;
-
-// Removes the first `length` bytes and the one after them, and returns the former.
-std::string_view CutPiece(std::string_view& text, std::size_t length) {
-  const std::string_view piece = text.substr(0, length);
-  text.remove_prefix(std::min(piece.size() + 1, text.size()));
-  return piece;
-}
 
 }  // namespace
 
@@ -43,7 +38,7 @@ Str StrListJoinComma(const StrList& list) {
 StrList StrListSplit(std::string_view text, char separator) {
   StrList list;
   if (text.starts_with(separator)) text.remove_prefix(1);
-  while (!text.empty()) StrListAdd(list, CutPiece(text, text.find(separator)));
+  while (!text.empty()) StrListAdd(list, TakeUntil(text, {&separator, 1}));
   return list;
 }
 
@@ -55,7 +50,7 @@ StrList StrListTokenize(std::string_view text) {
 
 std::string_view Tokenizer::Next() {
   rest_.remove_prefix(std::min(rest_.find_first_not_of(delimiters_), rest_.size()));
-  return CutPiece(rest_, rest_.find_first_of(delimiters_));
+  return TakeUntil(rest_, delimiters_);
 }
 
 }  // namespace corvane

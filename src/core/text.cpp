@@ -53,6 +53,12 @@ std::string_view StrTrimTrailingCrlf(std::string_view text) {
   return text;
 }
 
+std::string_view TakeUntil(std::string_view& text, std::string_view delimiters) {
+  const std::string_view piece = text.substr(0, text.find_first_of(delimiters));
+  text.remove_prefix(std::min(piece.size() + 1, text.size()));
+  return piece;
+}
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   const char upper = ToUpperAscii(c);

@@ -1,4 +1,4 @@
-// Case, trimming and numbers in ASCII text, whatever the host's locale is.
+// Case, trimming, cutting and numbers in ASCII text, whatever the host's locale is.
 
 #pragma once
 
@@ -28,6 +28,10 @@ constexpr std::basic_string_view<Char> TextOrEmpty(const Char* text) {
 std::string_view StrTrim(std::string_view text);
 std::string_view StrTrimChar(std::string_view text, char c);
 std::string_view StrTrimTrailingCrlf(std::string_view text);
+
+// Takes what comes before the first of the delimiters off the text, and that delimiter too. Without
+// one it takes all.
+std::string_view TakeUntil(std::string_view& text, std::string_view delimiters);
 
 // 0 to 15 for a hexadecimal digit of either case, else -1.
 int HexDigitValue(char c);

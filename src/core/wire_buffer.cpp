@@ -107,4 +107,9 @@ std::string_view WireBufReadStringRef(WireReader& reader) {
   return text;
 }
 
+std::int32_t WireBufReadIntOr(WireReader& reader, std::int32_t missing) {
+  std::uint32_t value = 0;
+  return WireBufReadUint32(reader, value) == kOk ? static_cast<std::int32_t>(value) : missing;
+}
+
 }  // namespace corvane

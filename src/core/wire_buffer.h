@@ -64,5 +64,7 @@ class WireReader {
 
 // For a string that may be missing: it is then empty.
 std::string_view WireBufReadStringRef(WireReader& reader);
+// For a uint32 that may be missing, and that counts as signed.
+std::int32_t WireBufReadIntOr(WireReader& reader, std::int32_t missing);
 
 }  // namespace corvane

@@ -50,6 +50,7 @@ TEST(ByteBuf, IsLittleEndianAndCutsRangesAtItsEnd) {
   WriteInt(record, 0x010203, 3);
   EXPECT_EQ(WriteIntAt(record, 3, 0x1234, 2), kOk);
   EXPECT_EQ(WriteIntAt(record, 6, 0, 4), kBufferOverflow);
+  EXPECT_EQ(WriteIntAt(record, 4, 0, 4), kBufferOverflow);
 
   ByteReader reader(record);
   EXPECT_EQ(ByteBufReadCStr(reader), "id");

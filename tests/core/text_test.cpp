@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "core/base64.h"
@@ -85,6 +87,25 @@ TEST(DateTime, Formats) {
   EXPECT_EQ(UtcDateTime(-1).year, 1969);
   EXPECT_EQ(LocalDateTime(INT64_MAX).year, 9999);
 }
+
+#ifndef _WIN32
+TEST(DateTime, ACalendarFollowsTheClocksWhenTheyChange) {
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", /*overwrite=*/1);
+  tzset();
+  constexpr std::int64_t kChange = 1'711'846'800;  // 2024-03-31 01:00 UTC.
+  constexpr std::int64_t kDay = 86'400;
+  LocalCalendar calendar;
+  const auto at = [&](std::int64_t time) {
+    return TimeFormatPattern("d HH:mm", calendar.At(time));
+  };
+  EXPECT_EQ(at(kChange - 1), "31 01:59");
+  EXPECT_EQ(at(kChange), "31 03:00");
+  EXPECT_EQ(at(kChange - kDay), "30 02:00");
+  EXPECT_EQ(at(kChange + kDay), "1 03:00");
+  unsetenv("TZ");
+  tzset();
+}
+#endif
 
 }  // namespace
 }  // namespace corvane

@@ -16,4 +16,8 @@ SystemLibrary::SystemLibrary(std::wstring_view file_name) {
   module_ = Handle(LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
+bool RunsUnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 }  // namespace corvane::platform

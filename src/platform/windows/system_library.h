@@ -27,9 +27,16 @@ class SystemLibrary {
     entry = reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(address));
   }
 
+  // Leaves the library loaded for the rest of the process, for entries that are kept as long: it
+  // could not be freed safely while the loader unloads this one. Nothing can be bound afterwards.
+  void KeepLoaded() { static_cast<void>(module_.release()); }
+
  private:
   using Handle = UniqueHandle<FreeLibraryHandle>;
   Handle module_;
 };
+
+// For the few places that clean up after Wine, and must touch nothing on Windows.
+bool RunsUnderWine();
 
 }  // namespace corvane::platform

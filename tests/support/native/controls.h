@@ -9,4 +9,8 @@ namespace corvane::test {
 // Moves both clocks on, for the rest of the process.
 void AdvanceClock(std::int64_t millis);
 
+// Makes the nth read or write of a local file on the calling thread fail; the first is 1, and 0 is
+// none. Returns whether the failure that was asked for before has happened.
+bool FailFileAccess(int nth);
+
 }  // namespace corvane::test

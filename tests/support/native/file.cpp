@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/code_page.h"
+#include "support/native/controls.h"
 
 namespace corvane::platform {
 namespace {
+
+thread_local int accesses = 0;
+thread_local int failing_access = 0;
+
+bool NextAccessFails() { return failing_access != 0 && ++accesses == failing_access; }
 
 std::string Utf8(std::u16string_view path) {
   std::string utf8(3 * path.size(), '\0');
@@ -64,12 +71,14 @@ bool File::Exists(const char16_t* path) { return access(Utf8(path).c_str(), F_OK
 bool File::Remove(const char16_t* path) { return unlink(Utf8(path).c_str()) == 0; }
 
 std::optional<std::size_t> File::Read(std::span<std::uint8_t> buffer) {
+  if (NextAccessFails()) return std::nullopt;
   const ssize_t count = read(static_cast<int>(handle_.get()), buffer.data(), buffer.size());
   if (count < 0) return std::nullopt;
   return count;
 }
 
 bool File::Write(std::span<const std::uint8_t> bytes) {
+  if (NextAccessFails()) return false;
   return write(static_cast<int>(handle_.get()), bytes.data(), bytes.size()) == std::ssize(bytes);
 }
 
@@ -95,3 +104,8 @@ bool File::SetTimes(const FileTimes& times) {
 }
 
 }  // namespace corvane::platform
+
+bool corvane::test::FailFileAccess(int nth) {
+  const int asked = std::exchange(platform::failing_access, nth);
+  return std::exchange(platform::accesses, 0) >= asked && asked != 0;
+}
