@@ -1,0 +1,33 @@
+#include "crypto/hash/hash_ctx.h"
+
+#include "core/errors.h"
+
+namespace corvane {
+namespace {
+
+// Starts the alternative with that number afresh. False when there is none.
+template <typename... States>
+bool Start(std::variant<States...>& state, int number) {
+  int index = 0;
+  return ((index++ == number && (state.template emplace<States>(), true)) || ...);
+}
+
+}  // namespace
+
+HashCtx::HashCtx(HashId id) { Start(state_, static_cast<int>(id)); }
+
+int HashCtx::SelectAlgorithm(int id) { return Start(state_, id) ? kOk : kUnknownAlgorithm; }
+
+std::size_t HashCtx::DigestSize() const {
+  return std::visit([]<typename Hash>(const Hash&) { return Hash::kDigestSize; }, state_);
+}
+
+void HashCtx::Update(ByteView data) {
+  std::visit([data](auto& hash) { hash.Update(data); }, state_);
+}
+
+Str HashCtx::Final() const {
+  return std::visit([](const auto& hash) { return hash.Final(); }, state_);
+}
+
+}  // namespace corvane

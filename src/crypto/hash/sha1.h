@@ -1,0 +1,23 @@
+// SHA-1 (FIPS 180-4).
+
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "core/bytes.h"
+#include "crypto/hash/md_hash.h"
+
+namespace corvane {
+
+using Sha1Words = std::array<std::uint32_t, 5>;
+
+inline constexpr Sha1Words kSha1Initial = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476,
+                                           0xc3d2e1f0};
+
+void Sha1Transform(Sha1Words& words, ByteView blocks);
+
+using Sha1State = MdHash<kSha1Initial, Sha1Transform, std::endian::big>;
+
+}  // namespace corvane
