@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "support/native/controls.h"
+#include "support/native/simulated_network.h"
 
 namespace corvane {
 namespace {
@@ -13,6 +14,9 @@ std::atomic<std::int64_t> advanced_millis{0};
 
 template <typename Clock>
 std::int64_t NowMillis() {
+  if (auto* network = test::SimulatedNetwork::Current()) {
+    return network->now_millis() + advanced_millis;
+  }
   const auto now = std::chrono::floor<std::chrono::milliseconds>(Clock::now());
   return now.time_since_epoch().count() + advanced_millis;
 }
