@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "core/bytes.h"
+#include "core/str_list.h"
+#include "core/wire_buffer.h"
+#include "sftp/recycling_list.h"
+
+namespace corvane {
+
+// Reassembles replies from channel data, and files each under the request that it answers, in
+// whatever order they come. A reply is copied once, into a buffer that is used again; one that
+// nobody wants is dropped, so the table never holds more replies than there are tickets.
+class ReplyTable {
+ private:
+  using Buffer = RecyclingList<WireBuffer>::Iterator;
+
+  struct Exchange {
+    std::uint32_t id = 0;
+    bool wanted = false;  // Its ticket exists.
+    bool due = false;     // The server still owes the reply.
+    std::optional<Buffer> reply;
+  };
+  using Entry = RecyclingList<Exchange>::Iterator;
+
+ public:
+  // Far above any block of data, and enough for a list of ten thousand names.
+  static constexpr std::size_t kLongestReply = 4 << 20;
+
+  // The claim to one reply. Destroying or replacing it abandons the request, whose reply then
+  // reaches nobody. It must not outlive its table.
+  class Ticket {
+   public:
+    Ticket() = default;
+    Ticket(Ticket&& other) noexcept { *this = std::move(other); }
+    Ticket& operator=(Ticket&& other) noexcept;
+    ~Ticket() { Release(); }
+
+    explicit operator bool() const { return table_ != nullptr; }
+    bool answered() const { return table_ != nullptr && entry_->reply; }
+    std::uint32_t id() const { return entry_->id; }
+    // Of an answered request: from the type byte on, and valid as long as the ticket.
+    ByteView reply() const { return **entry_->reply; }
+
+    void Release() noexcept;
+
+   private:
+    friend class ReplyTable;
+    Ticket(ReplyTable& table, Entry entry) : table_(&table), entry_(entry) {}
+
+    ReplyTable* table_ = nullptr;
+    Entry entry_;
+  };
+
+  Ticket Expect(std::uint32_t id);
+
+  // Takes any piece of the stream. A reply with an id that is not due goes to the oldest request
+  // that waits, for that one to fail on it. Fails with kSftpInvalidReply at a length above
+  // kLongestReply, after which the stream is lost.
+  [[nodiscard]] int Receive(ByteView data);
+
+  // Whether any ticket is without its reply.
+  bool waiting() const;
+
+  // The handles that arrived for abandoned requests. They are still open on the server.
+  StrList TakeOrphanedHandles() { return std::exchange(orphaned_handles_, {}); }
+
+  // The stream has ended. Tickets keep the replies that they have, and get no others.
+  void Clear() noexcept;
+
+ private:
+  static bool Waits(const Exchange& exchange) { return exchange.wanted && !exchange.reply; }
+
+  void FileReply();
+  void EraseIfSettled(Entry entry) noexcept;
+
+  RecyclingList<Exchange> exchanges_;  // The oldest first.
+  RecyclingList<WireBuffer> buffers_;
+  StrList orphaned_handles_;
+
+  SmallStr length_bytes_;
+  std::optional<Buffer> incoming_;  // Once its length is known.
+};
+
+using ReplyTicket = ReplyTable::Ticket;
+
+}  // namespace corvane

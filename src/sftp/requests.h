@@ -1,0 +1,53 @@
+// Builds SFTP requests. Their length and their id are filled in when they are sent.
+
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/wire_buffer.h"
+#include "sftp/file_attributes.h"
+#include "sftp/protocol.h"
+#include "sftp/sftp_settings.h"
+
+namespace corvane {
+
+// What a remote file is opened for.
+enum class OpenPurpose {
+  kRead,
+  kCreate,   // Fails when the file exists.
+  kReplace,  // Creates or empties the file.
+  kResume,
+  kAppend,
+  kStoreAttributes,
+};
+
+// What SSH_FXP_STAT asks for. Servers up to version 3 send what they like.
+enum class WantedAttributes : std::uint32_t { kNone = 0, kAll = 0xFFFF };
+
+// Empties the packet and writes its header.
+void SftpPacketBegin(WireBuffer& packet, SftpMessage type);
+
+// Fills in the header's length and, unless the packet is an SSH_FXP_INIT, its id.
+void SftpPacketFinish(WireBuffer& packet, std::uint32_t id);
+
+bool IsInitPacket(ByteView packet);
+
+WireBuffer InitRequest(std::int32_t version);
+// A request that has, or begins with, a path or a handle.
+WireBuffer RequestFor(SftpMessage type, std::string_view path_or_handle);
+WireBuffer RealPathRequest(std::string_view path, std::optional<std::uint8_t> control);
+WireBuffer StatRequest(std::string_view path, WantedAttributes wanted, int version);
+WireBuffer OpenRequest(std::string_view path, OpenPurpose purpose, TransferMode mode, int version);
+WireBuffer RenameRequest(std::string_view old_path, std::string_view new_path, int version);
+WireBuffer MakeDirectoryRequest(std::string_view path, int version);
+// `type` is SSH_FXP_SETSTAT for a path, or SSH_FXP_FSETSTAT for a handle.
+WireBuffer SetStatRequest(SftpMessage type, std::string_view path_or_handle,
+                          const SftpFileAttributes& attributes, int version);
+
+// Makes the packet an SSH_FXP_READ, or an SSH_FXP_WRITE that lacks only its data.
+void BlockRequestBegin(WireBuffer& packet, SftpMessage type, std::string_view handle,
+                       std::uint64_t offset, std::uint32_t length);
+
+}  // namespace corvane

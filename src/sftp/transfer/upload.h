@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/file_wrapper.h"
+#include "sftp/line_end_converter.h"
+#include "sftp/transfer/transfer.h"
+
+namespace corvane {
+
+// Writes a local file to a remote one, or to its end. It has succeeded only when the server has
+// acknowledged every block and the close.
+class FileUpload final : public SftpTransfer {
+ public:
+  FileUpload(SftpSession& session, TransferKind kind, Pacing pacing, const TransferJob& job)
+      : SftpTransfer(session, kind, pacing, job) {}
+
+ private:
+  int PrepareLocalFile() override;
+  OpenPurpose Purpose() const override;
+  int OnOpened() override;
+  int SendBlocks() override;
+  int TakeBlock(const Block& block, const ReplyTicket& ticket) override;
+  int StopBlocks() override;
+  bool starved() const override { return source_ == Source::kStarved; }
+  int TakeCloseReply(const ReplyTicket& ticket) override;
+  void CloseLocalFile() override { file_.Close(); }
+
+  bool HasRoom() const;
+  [[nodiscard]] int SendBlock();
+  [[nodiscard]] int ReadBlock(WireBuffer& out);
+  [[nodiscard]] int ReadFromFile(Str& out);
+  bool MayGrow() const;
+  void ReportBlock(const Block& block);
+  [[nodiscard]] int Finish();
+  [[nodiscard]] int SetRemoteFileTimes();
+
+  enum class Source {
+    kReading,
+    kStarved,    // At the end of a file that may still grow.
+    kExhausted,  // At its end for good.
+    kStopped,    // By the host.
+  };
+
+  FileWrapper file_;
+  Source source_ = Source::kReading;
+  std::optional<LineEndConverter> converter_;
+  Str unconverted_;
+  Str converted_;  // And not sent yet.
+
+  std::uint64_t total_ = 0;
+  std::uint64_t next_offset_ = 0;
+  std::uint64_t reported_ = 0;
+  std::int64_t last_written_millis_ = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+// One zlib stream over all the messages of a direction (RFC 4253 section 6.2). A stream begins with
+// its first message, and ends when the object is replaced.
+
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+
+#include "core/bytes.h"
+#include "core/error_text.h"
+#include "core/str.h"
+
+struct z_stream_s;  // NOLINT(readability-identifier-naming): it is zlib's.
+
+namespace corvane {
+
+// A message in pieces, so that nobody has to join a header and its data beforehand.
+using MessagePieces = std::initializer_list<ByteView>;
+
+class Deflater {
+ public:
+  // Appends the compressed message to `out`.
+  [[nodiscard]] int Compress(MessagePieces message, Str& out, ErrorText& error);
+
+ private:
+  struct End {
+    void operator()(z_stream_s* stream) const noexcept;
+  };
+
+  std::unique_ptr<z_stream_s, End> stream_;
+};
+
+class Inflater {
+ public:
+  // `message` lasts until the next call. One of more than `max_size` bytes fails.
+  [[nodiscard]] int Decompress(ByteView payload, std::size_t max_size, ByteView& message,
+                               ErrorText& error);
+
+ private:
+  struct End {
+    void operator()(z_stream_s* stream) const noexcept;
+  };
+
+  std::unique_ptr<z_stream_s, End> stream_;
+  Str buffer_;
+};
+
+}  // namespace corvane

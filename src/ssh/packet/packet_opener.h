@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/bytes.h"
+#include "core/error_text.h"
+#include "core/str.h"
+#include "ssh/packet/compression.h"
+#include "ssh/packet/packet_protection.h"
+
+namespace corvane {
+
+// Turns a stream of bytes, cut anywhere, back into messages. After a failure it cannot go on.
+class PacketOpener {
+ public:
+  // These take effect with the next packet. SetKeys ends the view of the last message.
+  [[nodiscard]] int SetKeys(const PacketKeys& keys, ErrorText& error);
+  void NoteAuthenticated() { protection_.NoteAuthenticated(); }
+
+  // Makes room for the data messages of a channel that has announced this maximum packet.
+  void AllowChannelPackets(std::size_t max_packet);
+
+  // Takes the bytes of at most one packet from the front of `input`. If that completes the packet,
+  // `message` is its payload until the next call; else it is empty, and `input` is used up.
+  //
+  // A packet that lies whole in `input` is decrypted there. Only one that is cut is copied.
+  [[nodiscard]] int Open(MutableBytes& input, ByteView& message, ErrorText& error);
+
+  const PacketProtection& protection() const { return protection_; }
+
+ private:
+  static constexpr std::size_t kLeastMaxMessageSize = 65536;
+
+  std::size_t HeadSize();
+  MutableBytes Gather(MutableBytes& input, std::size_t size);
+  [[nodiscard]] int ReadLength(MutableBytes head, ErrorText& error);
+  [[nodiscard]] int Unprotect(MutableBytes packet, ByteView trailer, ErrorText& error);
+  [[nodiscard]] int ReadMessage(ByteView packet, ByteView& message, ErrorText& error);
+
+  PacketProtection protection_{CipherDirection::kDecrypt};
+  Inflater inflater_;
+  std::size_t max_message_size_ = kLeastMaxMessageSize;
+  std::size_t packet_size_ = 0;  // Without the trailer; 0 until the length has been read.
+  Str cut_;                      // What has come of a packet that did not come whole.
+  bool cut_is_spent_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,208 @@
+// Every kind of key that a user may have, proved by a logon to OpenSSH.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/host.h"
+#include "support/files.h"
+
+namespace corvane::test {
+namespace {
+
+using testing::Contains;
+using testing::StartsWith;
+
+std::string KeyPath(const std::string& name) { return FixturePath("keys/data/" + name); }
+
+// A server that takes these keys and no others.
+Peer ServerFor(std::initializer_list<std::string> keys) {
+  std::string names;
+  std::string lines;
+  for (const std::string& key : keys) {
+    names += " " + key;
+    lines += ReadFile(KeyPath(key + ".pub"));
+  }
+  Peer server = StartPeer("openssh", {{"config", "# For" + names}});
+  WriteFile(server["authorized_keys"], lines);
+  return server;
+}
+
+Peer ServerForAllKeys() { return ServerFor({"rsa", "rsa2056", "dsa", "p256", "p384", "p521"}); }
+
+// An object that has no password to fall back on.
+class Client : public Host {
+ public:
+  explicit Client(const Peer& server) {
+    PointAt(server);
+    Set(CORVANESSH_PROPERTY_LOGON_PASSWORD, "");
+    Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1");  // The quickest.
+  }
+
+  int LoadKey(int store_type, const std::string& store, const std::string& password = "secret") {
+    Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_TYPE, store_type);
+    Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_PASSWORD, password);
+    if (const int code = Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE, store)) return code;
+    return Set(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT, "*");
+  }
+
+  int LoadKeyFile(const std::string& name, const std::string& password = "secret") {
+    return LoadKey(CORVANESSH_STORE_PEM_KEY_FILE, KeyPath(name), password);
+  }
+};
+
+struct KeyFile {
+  std::string name;
+  int file_type;  // The type for its bytes is the next.
+};
+
+void PrintTo(const KeyFile& file, std::ostream* out) { *out << file.name; }
+
+std::vector<KeyFile> AllKeyFiles() {
+  std::vector<KeyFile> files = {{"certs/rsa.pfx", CORVANESSH_STORE_PFX_FILE}};
+  const auto add = [&](std::initializer_list<std::string> keys,
+                       std::initializer_list<std::string> formats, int file_type) {
+    for (const std::string& key : keys) {
+      for (const std::string& format : formats) files.push_back({key + format, file_type});
+    }
+  };
+  add({"rsa", "dsa", "p256"},
+      {".pem", ".des3.pem", ".des3-cfb.pem", ".aes128.pem", ".pkcs8.pem", ".pkcs8-des3.pem"},
+      CORVANESSH_STORE_PEM_KEY_FILE);
+  add({"rsa", "dsa"}, {".ssh2", ".des3.ssh2"}, CORVANESSH_STORE_PEM_KEY_FILE);
+  add({"rsa", "dsa"}, {".ppk", ".aes256.ppk"}, CORVANESSH_STORE_PPK_FILE);
+  add({"rsa", "rsa2056", "dsa"}, {".xml"}, CORVANESSH_STORE_XML_KEY_FILE);
+  add({"rsa2056"}, {".pem", ".ssh2", ".ppk"}, CORVANESSH_STORE_PEM_KEY_FILE);
+#ifndef _WIN32  // Wine cannot sign on these curves.
+  add({"p384", "p521"}, {".pem", ".pkcs8-des3.pem"}, CORVANESSH_STORE_PEM_KEY_FILE);
+#endif
+  return files;
+}
+
+class KeyFormat : public testing::TestWithParam<KeyFile> {};
+
+TEST_P(KeyFormat, LogsOnAsAFileAndAsBytes) {
+  const auto& [name, file_type] = GetParam();
+  const std::string path = KeyPath(name);
+  for (const auto& [type, store] : {std::pair(file_type, path), {file_type + 1, ReadFile(path)}}) {
+    Client client(ServerForAllKeys());
+    ASSERT_TRUE(client.Succeeds(client.LoadKey(type, store))) << "type " << type;
+    EXPECT_TRUE(client.Succeeds(client.LogOn())) << "type " << type;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, KeyFormat, testing::ValuesIn(AllKeyFiles()));
+
+TEST(ClientKey, AFileMayHoldTheCertificateToo) {
+  for (const std::string key : {"rsa", "dsa", "p256"}) {
+    const std::string text =
+        ReadFile(KeyPath("certs/" + key + ".crt")) + ReadFile(KeyPath(key + ".pem"));
+    Client client(ServerForAllKeys());
+    ASSERT_TRUE(client.Succeeds(client.LoadKey(CORVANESSH_STORE_PEM_KEY_BYTES, text))) << key;
+    EXPECT_TRUE(client.Succeeds(client.LogOn())) << key;
+  }
+}
+
+TEST(ClientKey, AnEncodedCertificateGetsItsKeyFromTheStore) {
+  Client client(ServerForAllKeys());
+  client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_TYPE, CORVANESSH_STORE_PFX_FILE);
+  client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_PASSWORD, "secret");
+  client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE, KeyPath("certs/rsa.pfx"));
+  ASSERT_TRUE(client.Succeeds(
+      client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_ENCODED, ReadFile(KeyPath("certs/rsa.crt")))));
+  EXPECT_TRUE(client.Succeeds(client.LogOn()));
+}
+
+TEST(ClientKey, APublicKeyIsOfferedButCannotSign) {
+  const KeyFile files[] = {{"rsa.spki.pem", CORVANESSH_STORE_PUBLIC_KEY_FILE},
+                           {"rsa.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE},
+                           {"dsa.ssh2.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE},
+                           {"certs/all.p7b", CORVANESSH_STORE_PKCS7_FILE},
+                           {"rsa.public.xml", CORVANESSH_STORE_XML_KEY_FILE}};
+  for (const auto& [name, type] : files) {
+    SCOPED_TRACE(name);
+    Client client(ServerForAllKeys());
+    ASSERT_TRUE(client.Succeeds(client.LoadKey(type, KeyPath(name))));
+    EXPECT_EQ(client.LogOn(), CORVANESSH_ERROR_SIGNATURE_FAILED);
+    EXPECT_THAT(client.error_text(), StartsWith("Could not acquire certificate private key: 0x"));
+  }
+}
+
+TEST(ClientKey, AFailedLoadLeavesNoKeyAndAUsableObject) {
+  Client client(ServerForAllKeys());
+  for (const std::string bad : {"rsa.aes128.pem", "dsa.aes256.ppk", "rsa.pub", "missing"}) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(client.Succeeds(client.LoadKeyFile("p256.pem")));
+    EXPECT_NE(client.LoadKeyFile(bad, "wrong"), CORVANESSH_OK);
+    EXPECT_NE(client.error_text(), "");
+    EXPECT_EQ(client.LogOn(), CORVANESSH_ERROR_AUTHENTICATION_FAILED);
+  }
+  ASSERT_TRUE(client.Succeeds(client.LoadKeyFile("rsa.aes128.pem")));
+  EXPECT_TRUE(client.Succeeds(client.LogOn()));
+}
+
+TEST(ClientKey, IsForgottenByResetSession) {
+  const Peer server = ServerForAllKeys();
+  for (const std::string name : {"rsa.pem", "dsa.pem", "p256.pem"}) {
+    Client client(server);
+    ASSERT_TRUE(client.Succeeds(client.LoadKeyFile(name)));
+    client.Do(CORVANESSH_METHOD_RESET_SESSION);
+    client.PointAt(server);
+    EXPECT_TRUE(client.Succeeds(client.LogOn()));
+    EXPECT_THAT(client.status_texts, Contains("Password authentication succeeded.")) << name;
+  }
+}
+
+TEST(ClientKey, MayBeTakenAwayBetweenTheOfferAndTheSignature) {
+  Client client(ServerForAllKeys());
+  ASSERT_TRUE(client.Succeeds(client.LoadKeyFile("rsa.pem")));
+  client.Apply("LogSSHPackets=true");
+  client.On(CORVANESSH_EVENT_STATUS_TEXT, [&](Event& event) {
+    if (event.Text(0).find("Incoming packet type (60)") == std::string::npos) return;
+    client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT, "");
+  });
+  EXPECT_EQ(client.LogOn(), CORVANESSH_ERROR_NO_CERTIFICATE_SELECTED);
+}
+
+#ifndef _WIN32  // Wine's provider takes no such key.
+TEST(ClientKey, TheSystemsProviderSignsWithDsaOnRequest) {
+  Client client(ServerForAllKeys());
+  client.Apply("UsePlatformDSAProvider=true");
+  ASSERT_TRUE(client.Succeeds(client.LoadKeyFile("dsa.pem")));
+  EXPECT_TRUE(client.Succeeds(client.LogOn()));
+}
+#endif
+
+TEST(ClientKey, ASignedCertificateIsShownInPlaceOfTheKey) {
+  const Peer server = StartPeer("openssh");
+  WriteFile(server["authorized_keys"], "cert-authority " + ReadFile(server["ca.pub"]));
+  Client client(server);
+  ASSERT_TRUE(client.Succeeds(
+      client.LoadKey(CORVANESSH_STORE_PEM_KEY_FILE, FixturePath("support/keys/rsa2000"))));
+  EXPECT_EQ(client.LogOn(), CORVANESSH_ERROR_AUTHENTICATION_FAILED);
+
+  client.Apply("SignedSSHCert=" + ReadFile(FixturePath("e2e/data/user-rsa2000-cert.pub")));
+  EXPECT_TRUE(client.Succeeds(client.LogOn()));
+}
+
+TEST(ClientKey, ObjectsKeepTheirOwnKeys) {
+  Client first(ServerFor({"rsa"}));
+  Client second(ServerFor({"rsa2056"}));
+  ASSERT_TRUE(first.Succeeds(first.LoadKey(CORVANESSH_STORE_PFX_FILE, KeyPath("certs/rsa.pfx"))));
+  ASSERT_TRUE(second.Succeeds(second.LoadKeyFile("rsa2056.pem")));
+  Client third(ServerFor({"rsa2056"}));
+  ASSERT_TRUE(third.Succeeds(third.LoadKeyFile("rsa.pem")));
+
+  EXPECT_EQ(third.LogOn(), CORVANESSH_ERROR_AUTHENTICATION_FAILED);
+  third.Destroy();
+  EXPECT_TRUE(first.Succeeds(first.LogOn()));
+  first.Destroy();
+  EXPECT_TRUE(second.Succeeds(second.LogOn()));
+}
+
+}  // namespace
+}  // namespace corvane::test

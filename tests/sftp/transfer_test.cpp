@@ -1,0 +1,309 @@
+// The transfer engine against a server that answers as no real one can be made to.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "sftp/scripted_server.h"
+#include "sftp/transfer/transfer_engine.h"
+#include "support/files.h"
+#include "support/printers.h"
+
+namespace corvane::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr std::size_t kBlock = SftpSettings::kSmallestFileData;
+constexpr int kFailure = 4;  // SSH_FX_FAILURE
+
+class Transfers : public testing::Test, public EventSink {
+ protected:
+  Transfers() {
+    server.events = this;
+    server.settings.max_file_data = kBlock;
+    server.files["file"] = content;
+  }
+
+  int Run(TransferKind kind, const char* remote = "file") {
+    log.clear();
+    const int code = RunTransfers(server.session, kind, {local.c_str(), remote}, queue);
+    server.session.EndAction();
+    return code;
+  }
+  int Download(const char* remote = "file") { return Run(TransferKind::kDownload, remote); }
+
+  // Has `answer` reply to the requests of one type.
+  void Script(SftpMessage type, std::function<WireBuffer(Request)> answer) {
+    server.script = [=](const Request& request) {
+      return request.type == type ? std::optional(answer(request)) : std::nullopt;
+    };
+  }
+  void ShortenReads(std::function<std::uint32_t()> limit) {
+    Script(SSH_FXP_READ, [this, limit](Request read) {
+      read.length = std::min(read.length, limit());
+      return server.Answer(read);
+    });
+  }
+  void RefuseFrom(SftpMessage type, std::uint64_t offset) {
+    Script(type, [this, offset](const Request& request) {
+      return request.offset < offset ? server.Answer(request) : StatusReply(request.id, kFailure);
+    });
+  }
+
+  void OnTransferBegin(const TransferEvent& transfer) override { Log("begin ", transfer); }
+  void OnTransferDone(const TransferEvent& transfer) override { Log("done ", transfer); }
+  void OnBackgroundError(int code, std::string_view, std::string_view,
+                         std::string_view remote) override {
+    log.emplace_back(StrCat(code, " ", remote));
+  }
+  void OnTransferProgress(const TransferEvent&, const ProgressEvent& progress,
+                          bool& cancel) override {
+    reported += progress.block.text();
+    if (on_progress) on_progress(cancel);
+  }
+  void Log(std::string_view what, const TransferEvent& transfer) {
+    log.emplace_back(StrCat(what, transfer.remote_file));
+  }
+
+  const std::string content = RandomBytes(100 * kBlock + 123);
+  const TempDir dir;
+  const std::string local = dir / "local";
+  ScriptedServer server;
+  SftpTransferQueue queue;
+  std::vector<std::string> log;
+  std::string reported;
+  std::function<void(bool&)> on_progress;
+};
+
+TEST_F(Transfers, FillTheWindowBeforeTheyWait) {
+  ASSERT_EQ(Download(), kOk);
+  EXPECT_EQ(server.round_trips, 3 + 13);
+  EXPECT_EQ(server.Count(SSH_FXP_READ), 101 + 1);
+
+  server.round_trips = 0;
+  reported.clear();
+  ASSERT_EQ(Run(TransferKind::kUpload, "up"), kOk);
+  EXPECT_EQ(server.round_trips, 2 + 13);
+  EXPECT_TRUE(server.files["up"] == content);
+  EXPECT_TRUE(reported == content);
+}
+
+TEST_F(Transfers, SurviveShortReadsInAnyOrder) {
+  std::minstd_rand random;
+  const struct {
+    std::function<std::uint32_t()> limit;
+    int most_round_trips;
+  } servers[] = {
+      {[] { return 1000; }, 60},
+      {[n = 0]() mutable { return ++n == 1 ? 1 : kBlock; }, 20},
+      {[n = 0]() mutable { return ++n % 10 == 0 ? 7 : kBlock; }, 35},
+      {[&] { return 1 + random() % kBlock; }, 500},
+  };
+  for (const bool reversed : {false, true}) {
+    for (const auto& [limit, most_round_trips] : servers) {
+      server.reversed = reversed;
+      server.round_trips = 0;
+      reported.clear();
+      ShortenReads(limit);
+      ASSERT_EQ(Download(), kOk);
+      EXPECT_TRUE(ReadFile(local) == content);
+      EXPECT_TRUE(reported == content);
+      EXPECT_LE(server.round_trips, most_round_trips);
+    }
+  }
+}
+
+TEST_F(Transfers, ReadToTheEndWhateverSizeWasTold) {
+  for (const std::uint64_t told : {std::size_t{0}, std::size_t{10}, 3 * kBlock, 500 * kBlock}) {
+    Script(SSH_FXP_STAT, [=](const Request& request) {
+      WireBuffer reply = Reply(SSH_FXP_ATTRS, request.id);
+      WireBufWriteUint32(reply, SSH_FILEXFER_ATTR_SIZE);
+      WireBufWriteUint64(reply, told);
+      return reply;
+    });
+    ASSERT_EQ(Download(), kOk);
+    EXPECT_TRUE(ReadFile(local) == content) << told;
+  }
+}
+
+TEST_F(Transfers, RefuseRepliesThatAreNoData) {
+  const std::function<WireBuffer(Request)> answers[] = {
+      [](Request read) { return StringReply(SSH_FXP_DATA, read.id, std::string(kBlock + 1, 'x')); },
+      [](Request read) { return StringReply(SSH_FXP_DATA, read.id, ""); },
+      [](Request read) { return Reply(SSH_FXP_DATA, read.id); },
+      [](Request read) { return StatusReply(read.id, SSH_FX_OK); },
+      [](Request read) { return StringReply(SSH_FXP_DATA, read.id + 1000, "x"); },
+  };
+  WriteFile(local, "mine");
+  for (const auto& answer : answers) {
+    Script(SSH_FXP_READ, answer);
+    EXPECT_EQ(Download(), kSftpInvalidReply);
+    EXPECT_EQ(ReadFile(local), "mine");
+    EXPECT_EQ(server.open_handles, 0);
+  }
+}
+
+TEST_F(Transfers, ARefusedReadDeletesOnlyWhatTheDownloadHasWritten) {
+  WriteFile(local, "mine");
+  RefuseFrom(SSH_FXP_READ, 0);
+  EXPECT_EQ(Download(), kSftpRequestFailed);
+  EXPECT_EQ(ReadFile(local), "mine");
+
+  RefuseFrom(SSH_FXP_READ, kBlock);
+  EXPECT_EQ(
+      RunTransfers(server.session, TransferKind::kDownload, {local.c_str(), "file", 4}, queue),
+      kSftpRequestFailed);
+  EXPECT_EQ(ReadFile(local), "mine" + content.substr(4, kBlock));
+
+  EXPECT_EQ(Download(), kSftpRequestFailed);
+  EXPECT_FALSE(FileExists(local));
+
+  RefuseFrom(SSH_FXP_CLOSE, 0);
+  EXPECT_EQ(Download(), kSftpRequestFailed);
+  EXPECT_TRUE(ReadFile(local) == content);
+}
+
+TEST_F(Transfers, WithoutOverwriteAFileThatAppearsMeanwhileIsKept) {
+  server.settings.overwrite = false;
+  Script(SSH_FXP_OPEN, [&](const Request& open) {
+    WriteFile(local, "theirs");
+    return server.Answer(open);
+  });
+  EXPECT_EQ(Download(), kSftpLocalFileExists);
+  EXPECT_TRUE(ReadFile(local) == "theirs");
+  EXPECT_EQ(server.open_handles, 0);
+}
+
+// From version 4 a server reads on in a text file wherever it stands, whatever the offset says.
+TEST_F(Transfers, TextOfTheNewerVersionsIsReadInSequence) {
+  const std::string_view text = "one\r\ntwo\r\nthree\r";
+  server.settings.transfer_mode = TransferMode::kText;
+  server.settings.local_eol = "\n";
+  for (const int version : {4, 5, 6}) {
+    server.BeginSession(version);
+    Script(SSH_FXP_READ, [text, at = std::make_shared<std::size_t>()](const Request& read) {
+      const std::size_t from = std::exchange(*at, *at + 4);
+      return from < text.size() ? StringReply(SSH_FXP_DATA, read.id, text.substr(from, 4))
+                                : StatusReply(read.id, SSH_FX_EOF);
+    });
+    ASSERT_EQ(Download(), kOk);
+    EXPECT_EQ(ReadFile(local), "one\ntwo\nthree\r") << version;
+  }
+}
+
+TEST_F(Transfers, TextThatGrowsBeyondTheLargestRequestIsSentWhole) {
+  constexpr std::size_t kLargest = SftpSettings::kLargestFileData;
+  server.settings.transfer_mode = TransferMode::kText;
+  server.settings.max_file_data = kLargest;
+  server.settings.local_eol = "\n";
+  WriteFile(local, std::string(kLargest + 1, '\n'));
+  std::string converted;
+  while (converted.size() < 2 * (kLargest + 1)) converted += "\r\n";
+
+  for (const int version : {5, 6}) {
+    server.BeginSession(version);
+    server.files.clear();
+    ASSERT_EQ(Run(TransferKind::kUpload, "up"), kOk);
+    EXPECT_TRUE(server.files["up"] == converted) << version;
+    EXPECT_EQ(server.Count(SSH_FXP_WRITE), 3);
+  }
+}
+
+TEST_F(Transfers, AnAbortAtAnyPointLeavesNoHandleOpen) {
+  WriteFile(local, content);
+  for (const TransferKind kind : {TransferKind::kDownload, TransferKind::kAppend}) {
+    for (const bool pipelined : {true, false}) {
+      for (int after = 0; after < 5; ++after) {
+        server.settings.async_transfer = pipelined;
+        server.interrupted = after == 0;
+        server.script = [&, count = 0](const Request&) mutable {
+          if (++count == after) server.interrupted = true;
+          return std::nullopt;
+        };
+        EXPECT_EQ(Run(kind), kInterrupted);
+        EXPECT_EQ(server.open_handles, 0);
+        WriteFile(local, content);
+      }
+    }
+  }
+}
+
+TEST_F(Transfers, AnAbortWaitsForAnOpenInFlightToCloseItsHandle) {
+  WriteFile(local, content);
+  server.aborts_in_next_wait = true;
+  EXPECT_EQ(Run(TransferKind::kUpload, "up"), kInterrupted);
+  EXPECT_EQ(server.Count(SSH_FXP_WRITE), 0);
+  EXPECT_EQ(server.Count(SSH_FXP_CLOSE), 1);
+}
+
+TEST_F(Transfers, ASilentServerGetsItsHandleBackAndHarmsNoLaterAction) {
+  on_progress = [&](bool&) { server.silent = true; };
+  EXPECT_EQ(Download(), kInterrupted);
+  EXPECT_EQ(server.requests.back().type, SSH_FXP_CLOSE);
+
+  on_progress = nullptr;
+  server.silent = false;
+  ASSERT_EQ(Download(), kOk);
+  EXPECT_TRUE(ReadFile(local) == content);
+  EXPECT_EQ(server.open_handles, 0);
+}
+
+TEST_F(Transfers, AWriteThatFailsAfterACancelIsStillAFailure) {
+  WriteFile(local, content);
+  on_progress = [](bool& cancel) { cancel = true; };
+  RefuseFrom(SSH_FXP_WRITE, kBlock);
+  EXPECT_EQ(Run(TransferKind::kUpload, "up"), kSftpRequestFailed);
+  EXPECT_THAT(log, ElementsAre("begin up"));
+}
+
+TEST_F(Transfers, SequentialOnesTakeTurns) {
+  server.settings.async_transfer = false;
+  server.settings.simultaneous_transfer_limit = 2;
+  server.files["a"] = server.files["c"] = "short";
+  for (const char* name : {"file", "missing", "a", "c"}) {
+    queue.push_back({(dir / name).c_str(), name});
+  }
+  queue.push_back({"", "a"});
+  ASSERT_EQ(Download(), kOk);
+  EXPECT_THAT(log, ElementsAre("begin file", "1103 missing", "begin a", "done a", "begin c",
+                               "done c", "1107 a", "done file"));
+  EXPECT_EQ(server.round_trips, std::ssize(server.requests));
+}
+
+TEST_F(Transfers, SequentialOnesAreOpenedAndCheckedInOrder) {
+  server.settings.async_transfer = false;
+  queue = {{local.c_str(), "file"}, {"", "file"}, {(dir / "b").c_str(), "missing"}};
+  ASSERT_EQ(Download(), kOk);
+  EXPECT_THAT(log, ElementsAre("begin file", "1107 file", "1103 missing", "done file"));
+
+  server.settings.overwrite = false;
+  EXPECT_EQ(Download(""), kSftpFileMissing);
+}
+
+TEST_F(Transfers, AQueuedFileThatCannotBeReadEndsAPipelinedUploadAfterThoseThatRun) {
+  WriteFile(local, content);
+  queue = {{local.c_str(), "a"}, {(dir / "missing").c_str(), "b"}, {local.c_str(), "c"}};
+  EXPECT_EQ(Run(TransferKind::kUpload), kFileOpenFailed);
+  EXPECT_THAT(log, ElementsAre("begin a", "done a"));
+  EXPECT_EQ(queue.size(), 1U);
+}
+
+// Not every server heeds the flag that asks it to append.
+TEST_F(Transfers, AnAppendWritesAtTheEndOfTheRemoteFile) {
+  WriteFile(local, "tail");
+  ASSERT_EQ(Run(TransferKind::kAppend), kOk);
+  EXPECT_TRUE(server.files["file"] == content + "tail");
+}
+
+TEST_F(Transfers, LimitsBelowOneCountAsOne) {
+  server.settings.max_outstanding_packets = server.settings.simultaneous_transfer_limit = -1;
+  queue.push_back({local.c_str(), "file"});
+  ASSERT_EQ(Download(), kOk);
+  EXPECT_TRUE(ReadFile(local) == content);
+}
+
+}  // namespace
+}  // namespace corvane::test
