@@ -41,9 +41,8 @@ class Schannel : public testing::Test {
   static void SetUpTestSuite() {
     platform::SocketStaticInit(nullptr);
     // A new prefix has no such store yet, and the component opens only those that exist.
-    CertCloseStore(CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER,
-                                 "Root"),
-                   0);
+    CertCloseStore(
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root"), 0);
     // It counts only once the store has been closed.
     auto roots = platform::CertStore::OpenSystem(platform::StoreLocation::kCurrentUser, "Root",
                                                  platform::StoreAccess::kReadWrite);
