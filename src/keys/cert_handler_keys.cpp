@@ -5,6 +5,8 @@
 #include "crypto/big_int.h"
 #include "keys/cert_handler.h"
 #include "keys/formats/capi_blob.h"
+#include "keys/formats/der_reader.h"
+#include "keys/formats/named_curve.h"
 #include "keys/formats/oid.h"
 #include "keys/formats/ssh_public_key.h"
 
@@ -33,8 +35,14 @@ std::size_t CertHandler::PublicKeyBits() const {
   if (DsaKeyParts key; algorithm == KeyAlgorithm::kDsa && ReadDsaPublicKey(info, key) == kOk) {
     return BigInt::FromBytes(key.p).BitLength();
   }
-  // A point has two coordinates after one byte that tells its form.
-  return info.public_key.size() / (algorithm == KeyAlgorithm::kEc ? 2 : 1) * 8;
+  if (algorithm == KeyAlgorithm::kEc) {
+    // The width of a point's coordinates would round P-521 up to whole bytes.
+    Str curve_oid;
+    if (DerGetElementOidText(info.parameters, 0, curve_oid) != kOk) return 0;
+    const NamedCurve* const curve = FindCurveByOid(curve_oid);
+    return curve != nullptr ? curve->bits : 0;
+  }
+  return info.public_key.size() * 8;
 }
 
 int CertHandler::GetRsaKey(RsaKeyParts& parts, KeyScope scope) {

@@ -54,6 +54,7 @@ TEST_F(CertHandlerTest, PublicKeyIsWhatOpenSslWrites) {
       {"rsa2056.pem", "rsa2056", "RSA", "RSA_RSA", 2056},
       {"certs/dsa.crt", "dsa", "DSA", "X957_DSA", 1024},
       {"certs/p256.crt", "p256", "EC", "IdEcPublicKey", 256},
+      {"certs/p521.crt", "p521", "EC", "IdEcPublicKey", 521},
       {"p521.pem", "p521", "EC", "IdEcPublicKey", 0},
   };
   for (const auto& c : cases) {
