@@ -118,17 +118,30 @@ TEST(ClientKey, AnEncodedCertificateGetsItsKeyFromTheStore) {
 }
 
 TEST(ClientKey, APublicKeyIsOfferedButCannotSign) {
-  const KeyFile files[] = {{"rsa.spki.pem", CORVANESSH_STORE_PUBLIC_KEY_FILE},
-                           {"rsa.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE},
-                           {"dsa.ssh2.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE},
-                           {"certs/all.p7b", CORVANESSH_STORE_PKCS7_FILE},
-                           {"rsa.public.xml", CORVANESSH_STORE_XML_KEY_FILE}};
-  for (const auto& [name, type] : files) {
+  constexpr int kInProvider = CORVANESSH_ERROR_SIGNATURE_FAILED;
+  constexpr const char* kNoProviderKey = "Could not acquire certificate private key: 0x";
+  constexpr int kOwnKey = CORVANESSH_ERROR_EC_NO_PRIVATE_KEY;
+  constexpr const char* kNoPrivatePart = "The client key has no private part";
+  const struct {
+    std::string name;
+    int type;
+    int code;
+    std::string text;
+  } files[] = {
+      {"rsa.spki.pem", CORVANESSH_STORE_PUBLIC_KEY_FILE, kInProvider, kNoProviderKey},
+      {"rsa.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE, kInProvider, kNoProviderKey},
+      {"dsa.ssh2.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE, kInProvider, kNoProviderKey},
+      {"certs/all.p7b", CORVANESSH_STORE_PKCS7_FILE, kInProvider, kNoProviderKey},
+      {"rsa.public.xml", CORVANESSH_STORE_XML_KEY_FILE, kInProvider, kNoProviderKey},
+      {"p256.ssh2.pub", CORVANESSH_STORE_SSH_PUBLIC_KEY_FILE, kOwnKey, kNoPrivatePart},
+      {"p384.spki.pem", CORVANESSH_STORE_PUBLIC_KEY_FILE, kOwnKey, kNoPrivatePart},
+  };
+  for (const auto& [name, type, code, text] : files) {
     SCOPED_TRACE(name);
     Client client(ServerForAllKeys());
     ASSERT_TRUE(client.Succeeds(client.LoadKey(type, KeyPath(name))));
-    EXPECT_EQ(client.LogOn(), CORVANESSH_ERROR_SIGNATURE_FAILED);
-    EXPECT_THAT(client.error_text(), StartsWith("Could not acquire certificate private key: 0x"));
+    EXPECT_EQ(client.LogOn(), code);
+    EXPECT_THAT(client.error_text(), StartsWith(text));
   }
 }
 

@@ -56,6 +56,12 @@ std::string_view SignatureFormat(KeyAlgorithm type, std::string_view algorithm) 
   return is_rsa ? kSshRsaKeyType : kSshDssKeyType;
 }
 
+// CngEcKey gives its codes without words. A public key alone is offered, but cannot sign.
+int EcSigningFailed(int code, ErrorText& error) {
+  if (code == kEcNoPrivateKey) return error.Fail(code, "The client key has no private part");
+  return error.Fail(code, "Could not sign data");
+}
+
 // RFC 5656 section 3.1.2.
 int SignWithEcKey(CertHandler& key, ByteView data, WireBuffer& blob, ErrorText& error) {
   EcKeyParts parts;
@@ -64,8 +70,10 @@ int SignWithEcKey(CertHandler& key, ByteView data, WireBuffer& blob, ErrorText& 
   }
   CngEcKey signer;
   Str halves;
-  RETURN_IF_ERROR(signer.Import(parts));
-  RETURN_IF_ERROR(signer.Sign(Digest(*EcdsaHash(parts.curve), data), halves));
+  if (const int code = signer.Import(parts)) return EcSigningFailed(code, error);
+  if (const int code = signer.Sign(Digest(*EcdsaHash(parts.curve), data), halves)) {
+    return EcSigningFailed(code, error);
+  }
 
   WireBuffer numbers;
   WireBufWriteMpint(numbers, halves.bytes().first(halves.size() / 2));
