@@ -11,6 +11,12 @@
 #include "e2e/host.h"
 #include "support/files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <wincrypt.h>
+#endif
+
 namespace corvane::test {
 namespace {
 
@@ -43,11 +49,12 @@ class Client : public Host {
     Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1");  // The quickest.
   }
 
-  int LoadKey(int store_type, const std::string& store, const std::string& password = "secret") {
+  int LoadKey(int store_type, const std::string& store, const std::string& password = "secret",
+              const std::string& subject = "*") {
     Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_TYPE, store_type);
     Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_PASSWORD, password);
     if (const int code = Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE, store)) return code;
-    return Set(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT, "*");
+    return Set(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT, subject);
   }
 
   int LoadKeyFile(const std::string& name, const std::string& password = "secret") {
@@ -186,6 +193,87 @@ TEST(ClientKey, TheSystemsProviderSignsWithDsaOnRequest) {
   Client client(ServerForAllKeys());
   client.Apply("UsePlatformDSAProvider=true");
   ASSERT_TRUE(client.Succeeds(client.LoadKeyFile("dsa.pem")));
+  EXPECT_TRUE(client.Succeeds(client.LogOn()));
+}
+#endif
+
+#ifdef _WIN32
+// A system store of the current user's, made for one test, with certs/rsa.crt in it and that
+// certificate's key in a key container of its own, as a user would have them. Neither outlives the
+// test. (Wine cannot acquire the key of a certificate whose key lies in the machine's key set, so
+// the machine's stores are not tried.)
+class ClientKeyInUserStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ImportKey(ReadFile(KeyPath("rsa.blob"))));
+    const std::string der = PemToDer(ReadFile(KeyPath("certs/rsa.crt")));
+    ASSERT_FALSE(der.empty());
+
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_A, 0, 0,
+                                     CERT_SYSTEM_STORE_CURRENT_USER, name_.c_str());
+    ASSERT_NE(store, nullptr);
+    const CERT_CONTEXT* added = nullptr;
+    const bool stored = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, Bytes(der),
+                                                         static_cast<DWORD>(der.size()),
+                                                         CERT_STORE_ADD_NEW, &added);
+    std::wstring container(name_.begin(), name_.end());
+    const CRYPT_KEY_PROV_INFO key = {.pwszContainerName = container.data(),
+                                     .dwProvType = PROV_RSA_FULL,
+                                     .dwKeySpec = AT_KEYEXCHANGE};
+    const bool linked =
+        stored && CertSetCertificateContextProperty(added, CERT_KEY_PROV_INFO_PROP_ID, 0, &key);
+    CertFreeCertificateContext(added);
+    CertCloseStore(store, 0);
+    ASSERT_TRUE(linked);
+  }
+
+  // That the container can be deleted shows that the library left it where it was.
+  void TearDown() override {
+    // Wine does not take CERT_STORE_DELETE_FLAG.
+    const std::string store = R"(Software\Microsoft\SystemCertificates\)" + name_;
+    EXPECT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, store.c_str()), ERROR_SUCCESS);
+    HCRYPTPROV none = 0;
+    EXPECT_TRUE(
+        CryptAcquireContextA(&none, name_.c_str(), nullptr, PROV_RSA_FULL, CRYPT_DELETEKEYSET));
+  }
+
+  bool ImportKey(const std::string& blob) const {
+    HCRYPTPROV provider = 0;
+    if (!CryptAcquireContextA(&provider, name_.c_str(), nullptr, PROV_RSA_FULL, CRYPT_NEWKEYSET)) {
+      return false;
+    }
+    HCRYPTKEY key = 0;
+    const bool imported =
+        CryptImportKey(provider, Bytes(blob), static_cast<DWORD>(blob.size()), 0, 0, &key);
+    if (imported) CryptDestroyKey(key);
+    CryptReleaseContext(provider, 0);
+    return imported;
+  }
+
+  static std::string PemToDer(const std::string& pem) {
+    const auto decode = [&](BYTE* der, DWORD& size) {
+      return CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
+                                  CRYPT_STRING_BASE64HEADER, der, &size, nullptr, nullptr);
+    };
+    DWORD size = 0;
+    if (!decode(nullptr, size)) return {};
+    std::string der(size, '\0');
+    if (!decode(reinterpret_cast<BYTE*>(der.data()), size)) return {};
+    der.resize(size);
+    return der;
+  }
+
+  static const BYTE* Bytes(const std::string& bytes) {
+    return reinterpret_cast<const BYTE*>(bytes.data());
+  }
+
+  const std::string name_ = "CorvaneE2e" + std::to_string(GetCurrentProcessId());
+};
+
+TEST_F(ClientKeyInUserStore, SignsTheLogOnWhereItIs) {
+  Client client(ServerFor({"rsa"}));
+  ASSERT_TRUE(client.Succeeds(client.LoadKey(CORVANESSH_STORE_USER, name_, "", "Alice Example")));
+  EXPECT_EQ(client.GetText(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT), "O=Corvane, CN=Alice Example");
   EXPECT_TRUE(client.Succeeds(client.LogOn()));
 }
 #endif
