@@ -1,6 +1,7 @@
 #include "crypto/dsa_key.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/errors.h"
 #include "crypto/big_int.h"
@@ -22,6 +23,22 @@ DsaParameters ParametersOf(const DsaKeyParts& parts) {
   return {BigInt::FromBytes(parts.p), BigInt::FromBytes(parts.q), BigInt::FromBytes(parts.g)};
 }
 
+// k^-1 modulo q. For a prime q that is k^(q-2), by Fermat's little theorem, and the Montgomery
+// exponentiation takes the same steps for every k, where the time of Euclid's algorithm would tell
+// of the nonce and so of the private key. A q that is even or not prime, which no sound key has,
+// is left to Euclid's algorithm, so that such a key signs as it always did.
+int InvertNonce(const BigInt& k, const BigInt& q, BigInt& out) {
+  if (q.IsOdd()) {
+    BigInt power;
+    RETURN_IF_ERROR(BigIntModPow(k, q - 2, q, power));
+    if (k * power % q == 1) {
+      out = std::move(power);
+      return kOk;
+    }
+  }
+  return BigIntModInverse(k, q, out);
+}
+
 // FIPS 186-4 section 4.6, with a new nonce.
 int SignOnce(const DsaParameters& group, const BigInt& x, const BigInt& digest, DsaSignature& out) {
   BigInt k;
@@ -29,7 +46,7 @@ int SignOnce(const DsaParameters& group, const BigInt& x, const BigInt& digest, 
   BigInt power;
   RETURN_IF_ERROR(BigIntModPow(group.g, k, group.p, power));
   BigInt k_inverse;
-  RETURN_IF_ERROR(BigIntModInverse(k, group.q, k_inverse));
+  RETURN_IF_ERROR(InvertNonce(k, group.q, k_inverse));
   out.r = power % group.q;
   out.s = k_inverse * (digest + x * out.r) % group.q;
   return kOk;

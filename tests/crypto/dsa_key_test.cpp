@@ -63,6 +63,29 @@ TEST(DsaKey, MakesThePublishedSignatures) {
   }
 }
 
+// k^-1 is k^(q-2) only for a prime q; other keys still sign as the formula says.
+TEST(DsaKey, InvertsTheNonceAlsoWhenQIsNotPrime) {
+  const struct {
+    const char* q;
+    int nonce;
+    const char* signature;
+  } cases[] = {
+      {"ffff", 0x3E9, "f89c94de"},  // 3 × 5 × 17 × 257
+      {"fffe", 0x3EB, "bd745210"},
+  };
+  for (const auto& [q, nonce, signature] : cases) {
+    const test::ScopedRandomSource source([nonce](MutableBytes buffer) {
+      BigInt(nonce - 1).WriteBytes(buffer);
+      return true;
+    });
+    Str out;
+    EXPECT_EQ(KeyOf({.p = FromHex("010001"), .q = FromHex(q), .g = "\x03", .x = "\x05"})
+                  .Sign("digest", out),
+              kOk);
+    EXPECT_EQ(ToHex(out), signature) << q;
+  }
+}
+
 TEST(DsaKey, StopsWithoutRandomBytes) {
   const test::ScopedRandomSource broken(test::NoRandomBytes);
   Str out;
