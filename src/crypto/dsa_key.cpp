@@ -114,6 +114,9 @@ int DsaKey::Sign(ByteView digest, Str& out) const {
   const DsaParameters group = ParametersOf(parts_);
   const int width = group.q.BitLength() / 8;
   if (width == 0) return kDsaInvalidKey;
+  // Numbers of full width whose top bits are clear make the shortest signature.
+  const BigInt narrowest = BigInt::PowerOfTwo(8 * (width - 1));
+  if (!DsaSignatureFits({narrowest, narrowest}, signature_form_)) return kDsaInvalidKey;
   const auto fills_width = [width](const BigInt& n) { return (n.BitLength() + 7) / 8 == width; };
 
   for (int nonces = 0; nonces < kMaxNonces; ++nonces) {
@@ -121,6 +124,7 @@ int DsaKey::Sign(ByteView digest, Str& out) const {
     RETURN_IF_ERROR(
         SignOnce(group, BigInt::FromBytes(parts_.x), BigInt::FromBytes(digest), signature));
     if (!fills_width(signature.r) || !fills_width(signature.s)) continue;
+    if (!DsaSignatureFits(signature, signature_form_)) continue;
     AppendDsaSignature(out, signature, signature_form_);
     return kOk;
   }

@@ -35,7 +35,9 @@ class DsaKey {
   [[nodiscard]] int Generate(DsaGeneration generation);
 
   // Appends the signature. Fails with kDsaNoData, kDsaNoParameters, kDsaNoPrivateKey,
-  // kRandomFailed, or kDsaInvalidKey when the key's numbers admit no signature.
+  // kRandomFailed, or kDsaInvalidKey when the key's numbers admit no signature in the chosen form:
+  // a q below 256, or in the DER form one of 496 bits or more. A nonce whose signature is not of
+  // full width or does not fit the form is replaced by another.
   [[nodiscard]] int Sign(ByteView digest, Str& out) const;
 
   // Takes either form. A malformed signature is not a failure, it is just not valid. Fails with

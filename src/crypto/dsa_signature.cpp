@@ -47,7 +47,19 @@ std::optional<DerSignature> SplitDer(ByteView bytes) {
   return DerSignature{*r, *s, reader.position() - start == *length};
 }
 
+// The content of the DER form's SEQUENCE.
+Str DerIntegers(const DsaSignature& signature) {
+  Str integers;
+  AppendElement(integers, kIntegerTag, signature.r.ToBytes());
+  AppendElement(integers, kIntegerTag, signature.s.ToBytes());
+  return integers;
+}
+
 }  // namespace
+
+bool DsaSignatureFits(const DsaSignature& signature, DsaSignatureForm form) {
+  return form == DsaSignatureForm::kRaw || DerIntegers(signature).size() <= kMaxShortLength;
+}
 
 void AppendDsaSignature(Str& out, const DsaSignature& signature, DsaSignatureForm form) {
   if (form == DsaSignatureForm::kRaw) {
@@ -55,10 +67,7 @@ void AppendDsaSignature(Str& out, const DsaSignature& signature, DsaSignatureFor
     out.Append(signature.s.ToMagnitudeBytes());
     return;
   }
-  Str integers;
-  AppendElement(integers, kIntegerTag, signature.r.ToBytes());
-  AppendElement(integers, kIntegerTag, signature.s.ToBytes());
-  AppendElement(out, kSequenceTag, integers);
+  AppendElement(out, kSequenceTag, DerIntegers(signature));
 }
 
 bool DsaSignatureIsDer(ByteView bytes) { return SplitDer(bytes).has_value(); }

@@ -21,7 +21,12 @@ struct DsaSignature {
   BigInt s;
 };
 
-// For the raw form r and s have to be equally long.
+// Whether the form can hold the signature. The DER form writes its lengths in one byte, so its two
+// INTEGERs may take at most 127 bytes together: numbers of 61 bytes fit only while at most one of
+// them needs a zero byte in front, and wider ones never.
+bool DsaSignatureFits(const DsaSignature& signature, DsaSignatureForm form);
+
+// For the raw form r and s have to be equally long, and in any form the signature has to fit.
 void AppendDsaSignature(Str& out, const DsaSignature& signature, DsaSignatureForm form);
 
 // Whether the bytes begin with a SEQUENCE tag and hold two whole INTEGERs after it.

@@ -20,6 +20,10 @@ using test::TestVector;
 
 std::vector<TestVector> Vectors() { return test::ReadVectors("crypto/data/public_key/dsa.txt"); }
 
+std::vector<TestVector> WideVectors() {
+  return test::ReadVectors("crypto/data/public_key/dsa_wide_q.txt");
+}
+
 DsaKeyParts PartsOf(const TestVector& vector) {
   return {.p = vector.Bytes("P"),
           .q = vector.Bytes("Q"),
@@ -86,6 +90,28 @@ TEST(DsaKey, InvertsTheNonceAlsoWhenQIsNotPrime) {
   }
 }
 
+TEST(DsaKey, DerFormDrawsAnotherNonceOrRefusesTheKey) {
+  const std::vector<TestVector> vectors = WideVectors();
+  const Str nonces[] = {vectors[0].Bytes("TooLong"), vectors[0].Bytes("K")};
+  std::size_t drawn = 0;
+  const test::ScopedRandomSource source([&](MutableBytes buffer) {
+    if (drawn == std::size(nonces)) return false;
+    (BigInt::FromBytes(nonces[drawn++]) - 1).WriteBytes(buffer);
+    return true;
+  });
+  DsaKey key = KeyOf(PartsOf(vectors[0]));
+  key.set_signature_form(DsaSignatureForm::kDer);
+  Str out;
+  EXPECT_EQ(key.Sign(vectors[0].Bytes("Digest"), out), kOk);
+  EXPECT_EQ(ToHex(out), ToHex(vectors[0].Bytes("Der")));
+
+  // No nonce can help a q of 496 bits, so none is drawn.
+  const test::ScopedRandomSource broken(test::NoRandomBytes);
+  key = KeyOf(PartsOf(vectors[1]));
+  key.set_signature_form(DsaSignatureForm::kDer);
+  EXPECT_EQ(key.Sign(vectors[1].Bytes("Digest"), out), kDsaInvalidKey);
+}
+
 TEST(DsaKey, StopsWithoutRandomBytes) {
   const test::ScopedRandomSource broken(test::NoRandomBytes);
   Str out;
@@ -120,6 +146,37 @@ TEST(DsaSignature, DerForm) {
   }
   EXPECT_FALSE(DsaSignatureIsDer(FromHex("30070282008002017f")));
   EXPECT_FALSE(ParseDsaSignature(FromHex("30060202008002017f"), 2));
+
+  // Of 61 bytes, and with a zero byte in front in the DER form: 2 + 62 + 2 + 61 is 127 bytes.
+  const BigInt wide = BigInt::PowerOfTwo(488) - 1;
+  EXPECT_TRUE(DsaSignatureFits({wide, wide >> 8}, DsaSignatureForm::kDer));
+  EXPECT_FALSE(DsaSignatureFits({wide, wide}, DsaSignatureForm::kDer));
+  EXPECT_TRUE(DsaSignatureFits({wide, wide}, DsaSignatureForm::kRaw));
+}
+
+// Lengths of one byte let the DER form hold most signatures of a q of 488 bits, and none of one of
+// 496 bits. The raw form has no such bound.
+TEST(DsaKey, SignsInTheDerFormWhatLengthsOfOneByteHold) {
+  for (const TestVector& vector : WideVectors()) {
+    SCOPED_TRACE(vector.where);
+    const Str digest = vector.Bytes("Digest");
+    DsaKey key = KeyOf(PartsOf(vector));
+    Str raw;
+    EXPECT_EQ(key.Sign(digest, raw), kOk);
+    EXPECT_EQ(raw.size(), 2 * vector.Bytes("Q").size());
+
+    key.set_signature_form(DsaSignatureForm::kDer);
+    Str der;
+    if (vector.Has("FAIL")) {
+      EXPECT_EQ(key.Sign(digest, der), kDsaInvalidKey);
+      EXPECT_EQ(der, "");
+      continue;
+    }
+    ASSERT_EQ(key.Sign(digest, der), kOk);
+    EXPECT_TRUE(DsaSignatureIsDer(der));
+    EXPECT_EQ(der.bytes()[1] + 2U, der.size());
+    EXPECT_TRUE(Verifies(key, digest, der));
+  }
 }
 
 TEST(DsaKey, SigningEndsWhenTheKeyAdmitsNoSignature) {
