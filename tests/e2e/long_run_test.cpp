@@ -19,7 +19,7 @@ namespace corvane::test {
 namespace {
 
 constexpr int kThreads = 6;
-constexpr int kDefaultLogons = 192;
+constexpr int kDefaultLogons = 2016;  // Enough for a loss per logon to show.
 
 struct Logon {
   std::string key;  // Without one, the password is used.
