@@ -68,14 +68,17 @@ int SshClient::SetConnected(bool connect) {
   return kOk;
 }
 
+// A host that logs off stays logged off, also when the connection was lost before.
 int SshClient::LogOff() {
-  if (!IsConnected()) return kOk;
   reconnection_.Disarm();
-  return CloseConnection();
+  return IsConnected() ? CloseConnection() : kOk;
 }
 
+// Leaves reconnection armed when nothing is open, so a series goes on past a refused attempt.
 void SshClient::CloseAfterFailedLogon() {
-  KeepingErrorText([this] { LogOff(); });
+  KeepingErrorText([this] {
+    if (IsConnected()) LogOff();
+  });
 }
 
 int SshClient::Logon() {

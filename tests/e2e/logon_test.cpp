@@ -336,6 +336,19 @@ TEST(Reconnection, FollowsALossButNotALogOff) {
   client.Do(CORVANESSH_METHOD_LOG_OFF);
   client.ServiceEvents(2);
   EXPECT_FALSE(client.IsLoggedOn());
+
+  // A host that logs off after a loss, before it has serviced events, stays logged off as well.
+  const std::function<void()> log_offs[] = {
+      [&] { client.Do(CORVANESSH_METHOD_LOG_OFF); },
+      [&] { client.Set(CORVANESSH_PROPERTY_IS_LOGGED_ON, 0); },
+  };
+  for (const auto& log_off : log_offs) {
+    ASSERT_TRUE(client.Succeeds(client.LogOn()));
+    EXPECT_FALSE(MovesAFile(client, server));
+    log_off();
+    client.ServiceEvents(2);
+    EXPECT_FALSE(client.IsLoggedOn()) << &log_off - log_offs;
+  }
 }
 
 TEST(Reconnection, StopsAtTheLimitUntilTheNextLogon) {
