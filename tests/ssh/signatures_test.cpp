@@ -73,6 +73,31 @@ TEST(Signature, VerifiesOnlyAsItWasMade) {
   }
 }
 
+// RFC 8017 makes an RSA signature as long as the modulus, but some servers drop its leading zeros.
+TEST(Signature, AnRsaSignatureMayLackItsLeadingZeros) {
+  constexpr std::string_view kSignedData = "the exchange hash 63";
+  const Str key = PublicBlob("rsa");
+  const Str blob = Sign("rsa", "ssh-rsa", kSignedData);
+  WireReader reader(blob);
+  ASSERT_EQ(WireBufReadStringRef(reader), "ssh-rsa");
+  const ByteView full = WireBufReadStringRef(reader);
+  ASSERT_EQ(full.front(), 0) << "The data no longer gives a signature that begins with zero.";
+
+  Str longer;
+  longer.AppendByte(0);
+  longer.AppendBytes(full);
+  const struct {
+    ByteView signature;
+    int code;
+  } cases[] = {{full, kOk}, {full.subspan(1), kOk}, {longer, kSignatureFailed}};
+  for (const auto& [signature, code] : cases) {
+    const Str wrapped = Strings("ssh-rsa", signature);
+    ErrorText error;
+    EXPECT_EQ(VerifySignature({key, "ssh-rsa", kSignedData, wrapped}, {}, error), code)
+        << signature.size();
+  }
+}
+
 TEST(Signature, UnusableHostKeysFailWithTheirReason) {
   const Str modulus(std::string(128, '\x7f'));
   const struct {

@@ -7,6 +7,7 @@
 #include "crypto/cng_ec_key.h"
 #include "crypto/dsa_key.h"
 #include "crypto/hash/hash_ctx.h"
+#include "crypto/key_parts.h"
 #include "keys/formats/capi_blob.h"
 #include "keys/formats/named_curve.h"
 #include "keys/formats/ssh_public_key.h"
@@ -51,7 +52,13 @@ class Verifier {
         CryptoProvider::OpenEphemeral(ProviderType::kRsaFull, platform::kEnhancedRsaProvider);
     const CryptoKey key = provider ? provider.ImportKey(blob.bytes()) : CryptoKey();
     if (!key) return error_.Fail(kKeyImportFailed, kRsaNotImported, LastErrorColon());
-    return VerifyInProvider(provider, key, ReversedBytes(signature_));
+
+    // The signature is as long as the modulus (RFC 8017 section 8.2.2), but some servers leave
+    // out its leading zero bytes.
+    const std::size_t modulus_size = WithoutLeadingZeros(parts.modulus).size();
+    if (signature_.size() > modulus_size) return error_.Fail(kSignatureFailed, kNotVerified);
+    const Str signature = BigEndianToWidth(signature_, modulus_size);
+    return VerifyInProvider(provider, key, ReversedBytes(signature));
   }
 
   int VerifyDsaInProvider() {
