@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/scope_guard.h"
+#include "ssh/packet/packet_log.h"
 #include "ssh/ssh_connection.h"
 #include "ssh/ssh_transport.h"
 
@@ -27,6 +28,12 @@ WireBuffer OpenFailure(const ChannelEnd& remote) {
   return message;
 }
 
+// For a message that ends before one of its fields.
+int CutShort(ErrorText& error, const WireReader& fields) {
+  const int number = WireBufPeekFirstByte(fields.all());
+  return error.Fail(kEndOfData, "Could not read the server's ", SshMessageName(number), ".");
+}
+
 }  // namespace
 
 int SshTransport::ProcessChannelMessage(SshConnection& connection, ByteView message) {
@@ -34,7 +41,7 @@ int SshTransport::ProcessChannelMessage(SshConnection& connection, ByteView mess
   if (message.front() == SSH_MSG_CHANNEL_OPEN) return ProcessChannelOpen(connection, fields);
 
   std::uint32_t recipient = 0;
-  RETURN_IF_ERROR(WireBufReadUint32(fields, recipient));
+  if (WireBufReadUint32(fields, recipient) != kOk) return CutShort(error(), fields);
   const SshChannelPtr channel = connection.channels.Find(recipient);
   if (!channel) {
     if (settings_.ignore_invalid_packets) return kOk;
@@ -66,8 +73,9 @@ int SshTransport::ProcessChannelOpen(SshConnection& connection, WireReader field
                             .max_packet = kAcceptedMaxPacket};
   std::string_view type;
   ChannelEnd remote;
-  RETURN_IF_ERROR(WireBufReadString(fields, type));
-  RETURN_IF_ERROR(ReadChannelEnd(fields, remote));
+  if (WireBufReadString(fields, type) != kOk || ReadChannelEnd(fields, remote) != kOk) {
+    return CutShort(error(), fields);
+  }
   bool accept = false;
   OnChannelOpenRequest(StrCat(local.id), type, fields.rest(), accept);
   if (!accept || !IsUp(connection)) return connection.packets.Send(OpenFailure(remote));
@@ -86,7 +94,7 @@ int SshTransport::ProcessChannelOpen(SshConnection& connection, WireReader field
 int SshTransport::ProcessOpenConfirmation(SshConnection& connection, SshChannel& channel,
                                           WireReader fields) {
   if (channel.state != SshChannel::State::kOpening) return kOk;
-  RETURN_IF_ERROR(ReadChannelEnd(fields, channel.remote));
+  if (ReadChannelEnd(fields, channel.remote) != kOk) return CutShort(error(), fields);
   channel.state = SshChannel::State::kOpen;
   FireStatusText("Successfully opened \"", channel.type, "\" channel [", channel.local.id, "].");
   if (IsUp(connection)) OnChannelOpened(channel);
@@ -111,7 +119,7 @@ int SshTransport::ProcessChannelEnd(SshConnection& connection, SshChannel& chann
 int SshTransport::ProcessWindowAdjust(SshConnection& connection, SshChannel& channel,
                                       WireReader fields) {
   std::uint32_t amount = 0;
-  RETURN_IF_ERROR(WireBufReadUint32(fields, amount));
+  if (WireBufReadUint32(fields, amount) != kOk) return CutShort(error(), fields);
   channel.remote.window = std::min(channel.remote.window + amount, kLargestWindow);
   if (channel.remote.window > 0 && GetTimeout() == 0) NotifyChannelReady(connection, channel);
   return kOk;
@@ -131,15 +139,15 @@ int SshTransport::ProcessExtendedData(SshConnection& connection, SshChannel& cha
                                       WireReader fields) {
   std::uint32_t type = 0;
   ByteView data;
-  RETURN_IF_ERROR(WireBufReadUint32(fields, type));
+  if (WireBufReadUint32(fields, type) != kOk) return CutShort(error(), fields);
   RETURN_IF_ERROR(ReadData(connection, channel, fields, data));
   OnChannelExtendedData(channel, type, data);
   return kOk;
 }
 
 int SshTransport::ReadData(SshConnection& connection, SshChannel& channel, WireReader& fields,
-                           ByteView& data) const {
-  RETURN_IF_ERROR(WireBufReadString(fields, data));
+                           ByteView& data) {
+  if (WireBufReadString(fields, data) != kOk) return CutShort(error(), fields);
   channel.local.window -= std::ssize(data);
   return channel.local.window > 0 ? kOk : SendWindowAdjust(connection, channel);
 }
@@ -168,8 +176,9 @@ int SshTransport::ProcessChannelRequest(SshConnection& connection, SshChannel& c
                                         WireReader fields) {
   std::string_view type;
   bool want_reply = false;
-  RETURN_IF_ERROR(WireBufReadString(fields, type));
-  RETURN_IF_ERROR(WireBufReadBool(fields, want_reply));
+  if (WireBufReadString(fields, type) != kOk || WireBufReadBool(fields, want_reply) != kOk) {
+    return CutShort(error(), fields);
+  }
 
   const bool is_keep_alive = EqualsIgnoringCase(type, kKeepAliveRequest);
   bool handled = is_keep_alive;

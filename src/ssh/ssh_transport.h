@@ -222,7 +222,7 @@ class SshTransport : public CryptoClient {
   [[nodiscard]] int ProcessExtendedData(SshConnection& connection, SshChannel& channel,
                                         WireReader fields);
   [[nodiscard]] int ReadData(SshConnection& connection, SshChannel& channel, WireReader& fields,
-                             ByteView& data) const;
+                             ByteView& data);
   [[nodiscard]] int SendWindowAdjust(SshConnection& connection, SshChannel& channel) const;
   [[nodiscard]] int DeliverRecords(SshConnection& connection, SshChannel& channel);
   [[nodiscard]] int ProcessChannelRequest(SshConnection& connection, SshChannel& channel,

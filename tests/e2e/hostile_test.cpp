@@ -33,10 +33,11 @@ constexpr Outcome kBadLength = {CORVANESSH_ERROR_INVALID_PACKET_LENGTH,
                                 "Invalid SSH packet length."};
 constexpr Outcome kBadMac = {CORVANESSH_ERROR_DECRYPTION_FAILED, "HMAC mismatch"};
 constexpr Outcome kUnverified = {CORVANESSH_ERROR_HOST_KEY_UNVERIFIED, "Cannot verify"};
-constexpr Outcome kCutShort = {CORVANESSH_ERROR_END_OF_DATA, ""};
 constexpr Outcome kLost = {CORVANESSH_ERROR_DISCONNECTED, ""};
 
 Outcome Violation(const char* text) { return {CORVANESSH_ERROR_PROTOCOL_VIOLATION, text}; }
+Outcome CutShort(const char* text) { return {CORVANESSH_ERROR_END_OF_DATA, text}; }
+Outcome Malformed(const char* text) { return {CORVANESSH_ERROR_MALFORMED_MESSAGE, text}; }
 Outcome Invalid(const char* text) { return {CORVANESSH_ERROR_SFTP_INVALID_REPLY, text}; }
 Outcome Refused(const char* text) { return {CORVANESSH_ERROR_SFTP_REQUEST_FAILED, text}; }
 
@@ -90,7 +91,7 @@ const Misbehaviour kMisbehaviours[] = {
     {"empty packet", {At(SSH_MSG_KEXINIT, InjectBytes(Wire(0, 0)))}, kLogOn, kBadLength},
     {"packet of no whole blocks", {At(SSH_MSG_KEXINIT, InjectBytes(Wire(13, 0)))}, kLogOn, kBadLength},
     {"nothing but padding", {At(SSH_MSG_KEXINIT, InjectBytes(Wire(12, 0xFF000000, 0, 0)))}, kLogOn, kBadLength},
-    {"name-list that lies", {At(SSH_MSG_KEXINIT, Patch(kFirstNameList, kHuge))}, kLogOn, kCutShort},
+    {"name-list that lies", {At(SSH_MSG_KEXINIT, Patch(kFirstNameList, kHuge))}, kLogOn, CutShort("Could not read the server's SSH_MSG_KEXINIT.")},
     {"no common algorithm", {At(SSH_MSG_KEXINIT, FlipBit(kFirstNameList + 4))}, kLogOn, {CORVANESSH_ERROR_NO_COMMON_ALGORITHM, "key exchange"}, {"SSHKeyExchangeAlgorithms=diffie-hellman-group14-sha1"}},
     {"second KEXINIT", {At(SSH_MSG_KEXINIT, Twice())}, kLogOn, Violation("SSH_MSG_KEXINIT")},
     {"early NEWKEYS", {At(SSH_MSG_KEXDH_REPLY, Omit())}, kLogOn, Violation("SSH_MSG_NEWKEYS")},
@@ -104,7 +105,7 @@ const Misbehaviour kMisbehaviours[] = {
     {"g of 1", {WithGroup(OddNumber(128), "\1")}, kLogOn, Violation("group is invalid"), kGroupExchange},
     {"forged signature", {At(SSH_MSG_KEXDH_REPLY, FlipBit(-1))}, kLogOn, kUnverified},
     {"another's host key", {At(SSH_MSG_KEXDH_REPLY, FlipBit(kInsideModulus))}, kLogOn, kUnverified},
-    {"reply without fields", {At(SSH_MSG_KEXDH_REPLY, Truncate(1))}, kLogOn, {CORVANESSH_ERROR_MALFORMED_MESSAGE, ""}},
+    {"reply without fields", {At(SSH_MSG_KEXDH_REPLY, Truncate(1))}, kLogOn, Malformed("Could not read the host key in the server's SSH_MSG_KEXDH_REPLY.")},
     {"silence in the key exchange", {At(SSH_MSG_NEWKEYS, FallSilent())}, kLogOn, {CORVANESSH_ERROR_INTERRUPTED, "Interrupted."}},
 
     {"flipped bit in a MAC", {At(SSH_MSG_SERVICE_ACCEPT, FlipOnWire(-1))}, kLogOn, kBadMac},
@@ -120,14 +121,14 @@ const Misbehaviour kMisbehaviours[] = {
     {"channel data before any channel", {At(SSH_MSG_USERAUTH_SUCCESS, InjectData("x"))}, kLogOn, {CORVANESSH_ERROR_UNKNOWN_CHANNEL, "invalid channel id"}},
 
     {"channel refused", {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Instead(Wire(SSH_MSG_CHANNEL_OPEN_FAILURE, kChannel)))}, kLogOn, {CORVANESSH_ERROR_CHANNEL_OPEN_FAILED, "Could not open"}},
-    {"confirmation cut short", {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Truncate(10))}, kLogOn, kCutShort},
+    {"confirmation cut short", {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Truncate(10))}, kLogOn, CutShort("Could not read the server's SSH_MSG_CHANNEL_OPEN_CONFIRMATION.")},
     {"no subsystem and no shell", {At(SSH_MSG_CHANNEL_SUCCESS, Instead(Wire(SSH_MSG_CHANNEL_FAILURE, kChannel)), kEveryTime)}, kLogOn, {CORVANESSH_ERROR_CHANNEL_REQUEST_FAILED, "shell"}},
     {"zero window", {.window = 0}, kLogOn, kTimeout},
     {"tiny window", {.window = 1000}, kUpload, kSuccess},
     {"window that stays shut", {.mischief = At(SSH_MSG_CHANNEL_WINDOW_ADJUST, Omit(), kEveryTime), .window = 10000}, kUpload, kTimeout},
     {"window beyond 32 bits", {MidUpload(Interject(Wire(SSH_MSG_CHANNEL_WINDOW_ADJUST, kChannel, kHuge), 3))}, kUpload, kSuccess},
     {"no maximum packet", {.max_packet = 0}, kUpload, kSuccess},
-    {"length of data that lies", {MidDownload(Interject(Wire(SSH_MSG_CHANNEL_DATA, kChannel, kHuge)))}, kDownload, kCutShort},
+    {"length of data that lies", {MidDownload(Interject(Wire(SSH_MSG_CHANNEL_DATA, kChannel, kHuge)))}, kDownload, CutShort("Could not read the server's SSH_MSG_CHANNEL_DATA.")},
     {"channel closed in a download", {MidDownload(Interject(Wire(SSH_MSG_CHANNEL_CLOSE, kChannel)))}, kDownload, kLost},
     {"channel closed in an upload", {MidUpload(Interject(Wire(SSH_MSG_CHANNEL_CLOSE, kChannel)))}, kUpload, kLost},
     {"hanging up in an upload", {MidUpload(HangUp())}, kUpload, kLost},

@@ -39,7 +39,8 @@ class DiffieHellman {
 };
 
 void SshPacketWriteMpint(WireBuffer& message, const BigInt& number);
-// Takes the bytes for an unsigned number. Fails with kMalformedMessage.
+// Takes the bytes for an unsigned number. Fails with kMalformedMessage, and leaves the text to the
+// caller, which knows what the number is.
 [[nodiscard]] int SshReadMpint(WireReader& fields, BigInt& number);
 
 }  // namespace corvane

@@ -104,21 +104,24 @@ int KeyExchange::SendClientValue(SshMessageNumber number) {
 }
 
 int KeyExchange::ProcessKexReply(WireReader fields, const HostKeyChecks& checks) {
+  const std::string_view reply =
+      IsGroupExchange() ? "SSH_MSG_KEX_DH_GEX_REPLY" : "SSH_MSG_KEXDH_REPLY";
   if (state_ != SshKexState::kAwaitingReply) {
-    return error_.Fail(kProtocolViolation,
-                       IsGroupExchange()
-                           ? "Received unexpected message SSH_MSG_KEX_DH_GEX_REPLY from server."
-                           : "Received unexpected message SSH_MSG_KEXDH_REPLY from server.");
+    return error_.Fail(kProtocolViolation, "Received unexpected message ", reply, " from server.");
   }
+  const auto unreadable = [&](std::string_view field) {
+    return error_.Fail(kMalformedMessage, "Could not read the ", field, " in the server's ", reply,
+                       ".");
+  };
   status_.Add("Verifying server's Diffie-Hellman key exchange response.");
   const ByteView blob = WireBufReadStringRef(fields);
-  if (blob.empty()) return kMalformedMessage;
+  if (blob.empty()) return unreadable("host key");
   RETURN_IF_ERROR(CheckHostKey(blob, checks));
 
   BigInt f;
   ByteView signature;
-  RETURN_IF_ERROR(SshReadMpint(fields, f));
-  if (WireBufReadString(fields, signature) != kOk) return kMalformedMessage;
+  if (SshReadMpint(fields, f) != kOk) return unreadable("Diffie-Hellman value");
+  if (WireBufReadString(fields, signature) != kOk) return unreadable("signature");
   BigInt k;
   RETURN_IF_ERROR(dh_.ComputeSharedSecret(f, k, error_));
   const Str exchange_hash = ComputeExchangeHash(f, k);

@@ -20,8 +20,10 @@ class Negotiator {
       : client_(client), server_(server), status_(status), error_(error) {}
 
   int Run(NegotiatedAlgorithms& chosen) {
-    RETURN_IF_ERROR(WireBufSkip(client_, 1 + kCookieSize));
-    RETURN_IF_ERROR(WireBufSkip(server_, 1 + kCookieSize));
+    if (WireBufSkip(client_, 1 + kCookieSize) != kOk ||
+        WireBufSkip(server_, 1 + kCookieSize) != kOk) {
+      return CutShort();
+    }
 
     RETURN_IF_ERROR(Choose("key exchange", kSshKnownKexAlgorithms, chosen.kex));
     bool guessed_right = ServerPrefers(chosen.kex->name);
@@ -39,16 +41,22 @@ class Negotiator {
     RETURN_IF_ERROR(NextLists());
 
     bool guess_follows = false;
-    RETURN_IF_ERROR(WireBufReadBool(server_, guess_follows));
+    if (WireBufReadBool(server_, guess_follows) != kOk) return CutShort();
     chosen.wrong_guess = guess_follows && !guessed_right;
     return kOk;
   }
 
  private:
   int NextLists() {
-    RETURN_IF_ERROR(WireBufReadString(client_, client_list_));
-    return WireBufReadString(server_, server_list_);
+    if (WireBufReadString(client_, client_list_) != kOk ||
+        WireBufReadString(server_, server_list_) != kOk) {
+      return CutShort();
+    }
+    return kOk;
   }
+
+  // Our own message is whole, so it is the server's that ends early.
+  int CutShort() { return error_.Fail(kEndOfData, "Could not read the server's SSH_MSG_KEXINIT."); }
 
   bool ServerPrefers(std::string_view name) const {
     return EqualsIgnoringCase(Tokenizer(server_list_, ",").Next(), name);

@@ -60,11 +60,6 @@ constexpr MessageName kMessageNames[] = {
 constexpr std::size_t kRowSize = 16;
 constexpr std::uint8_t kMask = '*';
 
-std::string_view NameOf(int number) {
-  const auto* row = std::ranges::find(kMessageNames, number, &MessageName::number);
-  return row != std::end(kMessageNames) ? row->name : "Unknown";
-}
-
 // Moves the reader to the strings that are secret, and returns false if the message has none.
 bool FindSecrets(WireReader& fields) {
   switch (WireBufPeekFirstByte(fields.all())) {
@@ -106,10 +101,15 @@ void AppendRow(Str& out, std::size_t offset, ByteView row) {
 
 }  // namespace
 
+std::string_view SshMessageName(int number) {
+  const auto* row = std::ranges::find(kMessageNames, number, &MessageName::number);
+  return row != std::end(kMessageNames) ? row->name : "Unknown";
+}
+
 Str PacketLogLine(PacketDirection direction, ByteView message) {
   const int number = WireBufPeekFirstByte(message);
   return StrCat("[SSH] ", PacketDirectionName(direction), " packet type (", number, ")",
-                NameOf(number), ".");
+                SshMessageName(number), ".");
 }
 
 Str PacketLogDump(PacketDirection direction, ByteView message) {

@@ -13,6 +13,9 @@ constexpr std::string_view PacketDirectionName(PacketDirection direction) {
   return direction == PacketDirection::kOutgoing ? "Outgoing" : "Incoming";
 }
 
+// "SSH_MSG_KEXINIT" for 20, and "Unknown" for a number that has no name here.
+std::string_view SshMessageName(int number);
+
 // The entry that LogSSHPackets makes for a message.
 Str PacketLogLine(PacketDirection direction, ByteView message);
 
