@@ -128,6 +128,7 @@ const Misbehaviour kMisbehaviours[] = {
     {"window that stays shut", {.mischief = At(SSH_MSG_CHANNEL_WINDOW_ADJUST, Omit(), kEveryTime), .window = 10000}, kUpload, kTimeout},
     {"window beyond 32 bits", {MidUpload(Interject(Wire(SSH_MSG_CHANNEL_WINDOW_ADJUST, kChannel, kHuge), 3))}, kUpload, kSuccess},
     {"no maximum packet", {.max_packet = 0}, kUpload, kSuccess},
+    {"no room in any packet", {.max_packet = 0}, kLogOn, Violation("The channel's maximum packet size leaves no room for data."), {"MaxPacketSize=40"}},
     {"length of data that lies", {MidDownload(Interject(Wire(SSH_MSG_CHANNEL_DATA, kChannel, kHuge)))}, kDownload, CutShort("Could not read the server's SSH_MSG_CHANNEL_DATA.")},
     {"channel closed in a download", {MidDownload(Interject(Wire(SSH_MSG_CHANNEL_CLOSE, kChannel)))}, kDownload, kLost},
     {"channel closed in an upload", {MidUpload(Interject(Wire(SSH_MSG_CHANNEL_CLOSE, kChannel)))}, kUpload, kLost},
