@@ -100,7 +100,8 @@ class SftpClient : public SshClient, private SftpLink {
   bool GetRemoteFileFound();
 
   // The remote file's attributes. Each of these fetches them first unless they are loaded: a getter
-  // then shows what there is, and a setter fails as the fetch did. StoreAttributes sends them.
+  // then shows what there is, and a setter fails as the fetch did. StoreAttributes sends them. Each
+  // connection starts without them.
 
   const SftpFileAttributes& GetFileAttributes();
   // Valid until the next call.

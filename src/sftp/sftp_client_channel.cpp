@@ -7,9 +7,11 @@
 
 namespace corvane {
 
+// What was read from the last server says nothing of this one's files.
 int SftpClient::Connect() {
   channel_.reset();
   session_.Clear();
+  attributes_ = {};
   RETURN_IF_ERROR(SshClient::Logon());
   RETURN_IF_ERROR(OpenSftpChannel());
   RETURN_IF_ERROR(session_.Negotiate(sftp_.server_eol));

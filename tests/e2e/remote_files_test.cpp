@@ -168,6 +168,23 @@ TEST(RemoteFiles, AttributesAreNeverThoseOfAnotherFile) {
   EXPECT_EQ(host.GetInt64(CORVANESSH_PROPERTY_ATTR_SIZE), 2);
 }
 
+// The remote path stays, so the other server sees the same file, which has grown meanwhile.
+TEST(RemoteFiles, AttributesAreForgottenWithTheConnection) {
+  const Peer other = SftpServer(4);
+  Client host(SftpServer(3), {"LogSSHPackets=true"});
+  host.Put("file", "short");
+  ASSERT_TRUE(host.Succeeds(host.Set(CORVANESSH_PROPERTY_PERMISSIONS_OCTAL, "600")));
+  ASSERT_TRUE(host.Succeeds(host.Do(CORVANESSH_METHOD_LOG_OFF)));
+
+  host.Write("file", "has grown since");
+  host.PointAt(other);
+  ASSERT_TRUE(host.Succeeds(host.LogOn()));
+  host.status_texts.clear();
+  EXPECT_EQ(host.Do(CORVANESSH_METHOD_STORE_ATTRIBUTES), CORVANESSH_ERROR_SFTP_INVALID_ATTRIBUTES);
+  EXPECT_THAT(host.status_texts, IsEmpty());
+  EXPECT_EQ(host.GetInt64(CORVANESSH_PROPERTY_ATTR_SIZE), 15);
+}
+
 TEST(RemoteFiles, ResolvesLinksAndPaths) {
   Client host(SftpServer(3));
   EXPECT_EQ(host.Apply("ReadLink=link"), "");
