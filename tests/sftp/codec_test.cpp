@@ -153,6 +153,16 @@ TEST(Requests, OpenFlagsFollowPurposeAndVersion) {
             Bytes(head + "00000081 00000022 00000000 01"));
 }
 
+TEST(Requests, RenameHasAFlagsWordOfZeroFromVersion5) {
+  const std::string paths = "00000000 12 00000000 000000016f 000000016e";
+  for (const int version : {2, 3, 4}) {
+    EXPECT_EQ(RenameRequest("o", "n", version), Bytes(paths)) << version;
+  }
+  for (const int version : {5, 6}) {
+    EXPECT_EQ(RenameRequest("o", "n", version), Bytes(paths + "00000000")) << version;
+  }
+}
+
 TEST(RemotePath, Joins) {
   const char* const cases[][3] = {
       {"/home/a/", "x/./y//z", "/home/a/x/y/z"},
