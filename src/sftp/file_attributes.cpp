@@ -126,11 +126,18 @@ std::uint32_t WritableFlags(int version) {
   return flags;
 }
 
-void WriteUpToVersion3(WireBuffer& out, std::uint32_t flags, const SftpFileAttributes& in) {
+struct NumericIds {
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
+};
+
+void WriteUpToVersion3(WireBuffer& out, std::uint32_t flags, const SftpFileAttributes& in,
+                       NumericIds ids) {
+  WireBufWriteUint32(out, flags);
   if (flags & SSH_FILEXFER_ATTR_SIZE) WireBufWriteUint64(out, in.size);
   if (flags & SSH_FILEXFER_ATTR_UIDGID) {
-    WireBufWriteUint32(out, *ParseId(in.owner));
-    WireBufWriteUint32(out, *ParseId(in.group));
+    WireBufWriteUint32(out, ids.uid);
+    WireBufWriteUint32(out, ids.gid);
   }
   if (flags & SSH_FILEXFER_ATTR_PERMISSIONS) WireBufWriteUint32(out, in.permissions);
   if (flags & SSH_FILEXFER_ATTR_ACMODTIME) {
@@ -146,6 +153,7 @@ void WriteTime(WireBuffer& out, std::uint32_t flags, const SftpFileTime& time) {
 
 void WriteFromVersion4(WireBuffer& out, std::uint32_t flags, int version,
                        const SftpFileAttributes& in) {
+  WireBufWriteUint32(out, flags);
   WireBufWriteByte(out, in.file_type);
   if (flags & SSH_FILEXFER_ATTR_SIZE) WireBufWriteUint64(out, in.size);
   if (flags & SSH_FILEXFER_ATTR_OWNERGROUP) {
@@ -193,16 +201,22 @@ int SftpFileAttributes::Read(WireReader& reader, int version) {
   return in.code();
 }
 
-void SftpFileAttributes::Write(WireBuffer& packet, int version) const {
+int SftpFileAttributes::Write(WireBuffer& packet, int version) const {
   const std::uint32_t written = flags & WritableFlags(version);
-  WireBufWriteUint32(packet, written);
-  if (version < 4) return WriteUpToVersion3(packet, written, *this);
-  WriteFromVersion4(packet, written, version, *this);
-}
-
-bool SftpFileAttributes::CanWrite(int version) const {
-  if (!(flags & WritableFlags(version) & SSH_FILEXFER_ATTR_UIDGID)) return true;
-  return ParseId(owner) && ParseId(group);
+  if (version >= 4) {
+    WriteFromVersion4(packet, written, version, *this);
+    return kOk;
+  }
+  NumericIds ids;
+  if (written & SSH_FILEXFER_ATTR_UIDGID) {
+    const std::optional<std::uint32_t> uid = ParseId(owner);
+    const std::optional<std::uint32_t> gid = ParseId(group);
+    // A name has no number to stand for it; 0 would give the file to root.
+    if (!uid || !gid) return kSftpInvalidAttributes;
+    ids = {*uid, *gid};
+  }
+  WriteUpToVersion3(packet, written, *this, ids);
+  return kOk;
 }
 
 std::optional<std::uint64_t> SftpFileAttributes::known_size() const {

@@ -22,11 +22,10 @@ struct SftpFileAttributes {
   // are -1, the missing texts empty, and the result is kEndOfData.
   [[nodiscard]] int Read(WireReader& reader, int version);
 
-  // Writes the flagged attributes that the version can carry. Below version 4 it needs CanWrite.
-  void Write(WireBuffer& packet, int version) const;
-
-  // False when the version needs numbers for the owner and the group, and they are none.
-  bool CanWrite(int version) const;
+  // Writes the flagged attributes that the version can carry. Below version 4 the owner and the
+  // group go as numbers: when either is none, this fails with kSftpInvalidAttributes and writes
+  // nothing.
+  [[nodiscard]] int Write(WireBuffer& packet, int version) const;
 
   // The size, if the server has told it.
   std::optional<std::uint64_t> known_size() const;

@@ -89,10 +89,12 @@ int WriteRemoteAttributes(SftpSession& session, std::string_view path,
                           SftpFileAttributes attributes) {
   const int version = session.version();
   attributes.flags &= ~SSH_FILEXFER_ATTR_SIZE;
+  WireBuffer request;
   // A directory cannot be opened for writing.
   if (version < 4 || attributes.is_directory) {
-    return session.SendRequest(SetStatRequest(SSH_FXP_SETSTAT, path, attributes, version),
-                               kSetStatReply);
+    RETURN_IF_ERROR(
+        SetStatRequest(SSH_FXP_SETSTAT, path, attributes, version, request, session.error()));
+    return session.SendRequest(std::move(request), kSetStatReply);
   }
 
   const TransferMode mode = session.settings().transfer_mode;
@@ -100,8 +102,9 @@ int WriteRemoteAttributes(SftpSession& session, std::string_view path,
   RETURN_IF_ERROR(OpenRemoteHandle(session,
                                    OpenRequest(path, OpenPurpose::kStoreAttributes, mode, version),
                                    kOpenReply, handle));
-  const int code = session.SendRequest(
-      SetStatRequest(SSH_FXP_FSETSTAT, handle, attributes, version), kSetStatReply);
+  int code =
+      SetStatRequest(SSH_FXP_FSETSTAT, handle, attributes, version, request, session.error());
+  if (code == kOk) code = session.SendRequest(std::move(request), kSetStatReply);
   session.CloseRemoteHandle(handle);
   return code;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/errors.h"
+
 namespace corvane {
 namespace {
 
@@ -87,7 +89,8 @@ WireBuffer OpenRequest(std::string_view path, OpenPurpose purpose, TransferMode 
   }
   if (version >= 5) WireBufWriteUint32(packet, flags.access);
   WireBufWriteUint32(packet, version >= 5 ? flags.from_version_5 : flags.up_to_version_4);
-  SftpFileAttributes().Write(packet, version);
+  // A record without flags fits every version.
+  IgnoreError(SftpFileAttributes().Write(packet, version));
   return packet;
 }
 
@@ -101,15 +104,18 @@ WireBuffer RenameRequest(std::string_view old_path, std::string_view new_path, i
 
 WireBuffer MakeDirectoryRequest(std::string_view path, int version) {
   WireBuffer packet = RequestFor(SSH_FXP_MKDIR, path);
-  SftpFileAttributes{.file_type = SSH_FILEXFER_TYPE_DIRECTORY}.Write(packet, version);
+  IgnoreError(SftpFileAttributes{.file_type = SSH_FILEXFER_TYPE_DIRECTORY}.Write(packet, version));
   return packet;
 }
 
-WireBuffer SetStatRequest(SftpMessage type, std::string_view path_or_handle,
-                          const SftpFileAttributes& attributes, int version) {
-  WireBuffer packet = RequestFor(type, path_or_handle);
-  attributes.Write(packet, version);
-  return packet;
+int SetStatRequest(SftpMessage type, std::string_view path_or_handle,
+                   const SftpFileAttributes& attributes, int version, WireBuffer& packet,
+                   ErrorText& error) {
+  packet = RequestFor(type, path_or_handle);
+  if (attributes.Write(packet, version) == kOk) return kOk;
+  packet.Clear();
+  return error.Fail(kSftpInvalidAttributes,
+                    "The owner and the group must be numbers for SFTP version ", version, ".");
 }
 
 void BlockRequestBegin(WireBuffer& packet, SftpMessage type, std::string_view handle,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/error_text.h"
 #include "core/wire_buffer.h"
 #include "sftp/file_attributes.h"
 #include "sftp/protocol.h"
@@ -42,9 +43,12 @@ WireBuffer StatRequest(std::string_view path, WantedAttributes wanted, int versi
 WireBuffer OpenRequest(std::string_view path, OpenPurpose purpose, TransferMode mode, int version);
 WireBuffer RenameRequest(std::string_view old_path, std::string_view new_path, int version);
 WireBuffer MakeDirectoryRequest(std::string_view path, int version);
-// `type` is SSH_FXP_SETSTAT for a path, or SSH_FXP_FSETSTAT for a handle.
-WireBuffer SetStatRequest(SftpMessage type, std::string_view path_or_handle,
-                          const SftpFileAttributes& attributes, int version);
+// `type` is SSH_FXP_SETSTAT for a path, or SSH_FXP_FSETSTAT for a handle. Fails with
+// kSftpInvalidAttributes where the version cannot carry the owner or the group, and leaves the
+// packet empty then.
+[[nodiscard]] int SetStatRequest(SftpMessage type, std::string_view path_or_handle,
+                                 const SftpFileAttributes& attributes, int version,
+                                 WireBuffer& packet, ErrorText& error);
 
 // Makes the packet an SSH_FXP_READ, or an SSH_FXP_WRITE that lacks only its data.
 void BlockRequestBegin(WireBuffer& packet, SftpMessage type, std::string_view handle,

@@ -36,13 +36,11 @@ int SftpClient::StoreFileAttributes() {
                 "file properties.");
   }
   if (session_.version() >= 4) RETURN_IF_ERROR(RequireRemoteName(remote_file_, error()));
-  if (!attributes_.CanWrite(session_.version())) {
-    return Fail(kSftpInvalidAttributes, "The owner and the group must be numbers for SFTP version ",
-                session_.version(), ".");
-  }
   const int code = WriteRemoteAttributes(session_, sftp_.PathOf(remote_file_), attributes_);
-  // The record is to show what the server has made of it.
-  if (!session_.broken()) KeepingErrorText([this] { IgnoreError(FetchFileAttributes()); });
+  // A record that could not be sent stays as the host made it. One that was sent is to show what
+  // the server has made of it.
+  if (code == kSftpInvalidAttributes || session_.broken()) return code;
+  KeepingErrorText([this] { IgnoreError(FetchFileAttributes()); });
   return code;
 }
 

@@ -31,9 +31,9 @@ SftpFileAttributes Attributes(const std::string& hex, int version, int code = kO
   return attributes;
 }
 
-Str Written(const SftpFileAttributes& attributes, int version) {
+Str Written(const SftpFileAttributes& attributes, int version, int code = kOk) {
   WireBuffer packet;
-  attributes.Write(packet, version);
+  EXPECT_EQ(attributes.Write(packet, version), code);
   return packet;
 }
 
@@ -111,13 +111,20 @@ TEST(FileAttributes, OldVersionsNeedNumbersForOwnerAndGroup) {
   SftpFileAttributes attributes = Attributes("00000002 00000005 00000006", 3);
   for (const char* owner : {"alice", "", "12x", "4294967296"}) {
     attributes.SetOwner(owner);
-    EXPECT_FALSE(attributes.CanWrite(3)) << owner;
-    EXPECT_TRUE(attributes.CanWrite(4)) << owner;
+    EXPECT_EQ(Written(attributes, 3, kSftpInvalidAttributes), "") << owner;
+    EXPECT_EQ(Written(attributes, 4), Bytes("00000000 01")) << owner;
   }
   attributes.SetOwner("4294967294");
-  EXPECT_TRUE(attributes.CanWrite(3));
+  EXPECT_EQ(Written(attributes, 3), Bytes("00000002 fffffffe 00000006"));
   attributes.SetGroup("staff");
-  EXPECT_FALSE(attributes.CanWrite(3));
+  EXPECT_EQ(Written(attributes, 3, kSftpInvalidAttributes), "");
+
+  WireBuffer packet;
+  ErrorText error;
+  EXPECT_EQ(SetStatRequest(SSH_FXP_SETSTAT, "f", attributes, 3, packet, error),
+            kSftpInvalidAttributes);
+  EXPECT_EQ(packet, "");
+  EXPECT_EQ(error.text(), "The owner and the group must be numbers for SFTP version 3.");
 }
 
 TEST(FileAttributes, ParsesOctal) {

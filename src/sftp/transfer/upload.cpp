@@ -1,6 +1,7 @@
 #include "sftp/transfer/upload.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/date_time.h"
 #include "core/str_cat.h"
@@ -142,10 +143,7 @@ int FileUpload::Finish() {
 int FileUpload::SetRemoteFileTimes() {
   FileTimes times;
   if (const int code = FileGetTimes(local_name_, session_.link().HostCodePage(), times)) {
-    const Str reason = SocketErrorText(code);
-    events().OnBackgroundError(kSftpInvalidAttributes,
-                               StrCat("Failed to set remote file times. (", reason, ")"), "", "");
-    return session_.error().Fail(code, reason);
+    return FailRemoteFileTimes(code, SocketErrorText(code));
   }
   const SftpFileAttributes attributes{.flags = SSH_FILEXFER_ATTR_ACCESSTIME |
                                                SSH_FILEXFER_ATTR_CREATETIME |
@@ -154,9 +152,23 @@ int FileUpload::SetRemoteFileTimes() {
                                       .create_time = {times.create},
                                       .modify_time = {times.modify}};
   const int version = session_.version();
-  EndDataWith(version < 4 ? SetStatRequest(SSH_FXP_SETSTAT, remote_path_, attributes, version)
-                          : SetStatRequest(SSH_FXP_FSETSTAT, *handle_, attributes, version));
+  ErrorText& error = session_.error();
+  WireBuffer request;
+  const int code =
+      version < 4
+          ? SetStatRequest(SSH_FXP_SETSTAT, remote_path_, attributes, version, request, error)
+          : SetStatRequest(SSH_FXP_FSETSTAT, *handle_, attributes, version, request, error);
+  // A copy, since the event may change the text.
+  if (code != kOk) return FailRemoteFileTimes(code, Str(error.text()));
+  EndDataWith(std::move(request));
   return kOk;
+}
+
+// The host hears of it as well.
+int FileUpload::FailRemoteFileTimes(int code, const Str& reason) {
+  events().OnBackgroundError(kSftpInvalidAttributes,
+                             StrCat("Failed to set remote file times. (", reason, ")"), "", "");
+  return session_.error().Fail(code, reason);
 }
 
 // A full disk or a quota may show only here.
