@@ -5,8 +5,22 @@
 #include "core/byte_buf.h"
 #include "core/errors.h"
 #include "sftp/protocol.h"
+#include "sftp/sftp_settings.h"
 
 namespace corvane {
+namespace {
+
+// The type and the id, which tell how long the rest may be.
+constexpr std::size_t kReplyHead = 1 + sizeof(std::uint32_t);
+// What an SSH_FXP_DATA holds besides its data: the type, the id, the length of the data and, from
+// version 6, a flag for the end of the file (draft-ietf-secsh-filexfer-13).
+constexpr std::size_t kDataReplyFrame = kReplyHead + sizeof(std::uint32_t) + 1;
+
+// What a buffer keeps for the next reply: enough for the longest block of data, as the buffer grows
+// by half again. Any more is given back, so that a long reply costs its memory only while it lasts.
+constexpr std::size_t kMostRoomKept = 2 * (SftpSettings::kLargestFileData + kDataReplyFrame);
+
+}  // namespace
 
 ReplyTicket& ReplyTicket::operator=(Ticket&& other) noexcept {
   if (this == &other) return *this;
@@ -19,15 +33,15 @@ ReplyTicket& ReplyTicket::operator=(Ticket&& other) noexcept {
 void ReplyTicket::Release() noexcept {
   ReplyTable* const table = std::exchange(table_, nullptr);
   if (table == nullptr) return;
-  if (entry_->reply) table->buffers_.Erase(*entry_->reply);
+  if (entry_->reply) table->Recycle(*entry_->reply);
   entry_->reply.reset();
   entry_->wanted = false;
   table->EraseIfSettled(entry_);
 }
 
-ReplyTicket ReplyTable::Expect(std::uint32_t id) {
+ReplyTicket ReplyTable::Expect(std::uint32_t id, std::uint32_t data_asked) {
   const auto entry = exchanges_.Append();
-  *entry = {.id = id, .wanted = true, .due = true};
+  *entry = {.id = id, .data_asked = data_asked, .wanted = true, .due = true};
   return {*this, entry};
 }
 
@@ -40,11 +54,26 @@ int ReplyTable::Receive(ByteView data) {
     if (length > kLongestReply) return kSftpInvalidReply;
 
     if (!incoming_) incoming_.emplace(buffers_.Append())->Clear();
-    WireBuffer& reply = **incoming_;
-    reply.AppendBytes(stream.Take(length - reply.size()));
-    if (reply.size() == length) FileReply();
+    if (TakeBody(stream, length)) FileReply();
   }
   return kOk;
+}
+
+bool ReplyTable::TakeBody(ByteReader& stream, std::size_t length) {
+  const std::size_t head = std::min(length, kReplyHead);
+  if (received_ < head) {
+    TakeUpTo(stream, head);
+    if (received_ < head) return false;
+    overlong_ = length > LongestReplyAfter(**incoming_);
+  }
+  TakeUpTo(stream, length);
+  return received_ == length;
+}
+
+void ReplyTable::TakeUpTo(ByteReader& stream, std::size_t end) {
+  const ByteView piece = stream.Take(end - received_);
+  if (!overlong_) (*incoming_)->AppendBytes(piece);
+  received_ += piece.size();
 }
 
 bool ReplyTable::waiting() const { return std::ranges::any_of(exchanges_, Waits); }
@@ -57,9 +86,30 @@ void ReplyTable::Clear() noexcept {
   if (incoming_) buffers_.Erase(*incoming_);
   incoming_.reset();
   length_bytes_.Clear();
+  received_ = 0;
+  overlong_ = false;
   orphaned_handles_.clear();
   exchanges_.FreeSpares();
   buffers_.FreeSpares();
+}
+
+ReplyTable::Entry ReplyTable::DueExchange(std::optional<std::uint32_t> id) {
+  return std::ranges::find_if(
+      exchanges_, [&](const Exchange& exchange) { return exchange.due && exchange.id == id; });
+}
+
+// An SSH_FXP_DATA may be as long as the read that gets it asked for; other replies as any.
+std::size_t ReplyTable::LongestReplyAfter(ByteView head) {
+  WireReader fields(head);
+  std::uint8_t type = 0;
+  std::uint32_t id = 0;
+  if (WireBufReadByte(fields, type) != kOk || type != SSH_FXP_DATA ||
+      WireBufReadUint32(fields, id) != kOk) {
+    return kLongestReply;
+  }
+  Entry entry = DueExchange(id);
+  if (entry == exchanges_.end()) entry = std::ranges::find_if(exchanges_, Waits);
+  return kDataReplyFrame + (entry != exchanges_.end() ? entry->data_asked : 0);
 }
 
 void ReplyTable::FileReply() {
@@ -69,9 +119,7 @@ void ReplyTable::FileReply() {
   const bool has_id = WireBufReadByte(fields, type) == kOk &&
                       (type == SSH_FXP_VERSION || WireBufReadUint32(fields, id) == kOk);
 
-  auto entry = std::ranges::find_if(exchanges_, [&](const Exchange& exchange) {
-    return has_id && exchange.due && exchange.id == id;
-  });
+  Entry entry = DueExchange(has_id ? std::optional(id) : std::nullopt);
   if (entry == exchanges_.end()) {
     entry = std::ranges::find_if(exchanges_, Waits);
   } else {
@@ -83,12 +131,20 @@ void ReplyTable::FileReply() {
 
   if (entry != exchanges_.end() && Waits(*entry)) {
     entry->reply = incoming_;
+    entry->overlong = overlong_;
   } else {
-    buffers_.Erase(*incoming_);
+    Recycle(*incoming_);
   }
   if (entry != exchanges_.end()) EraseIfSettled(entry);
   incoming_.reset();
   length_bytes_.Clear();
+  received_ = 0;
+  overlong_ = false;
+}
+
+void ReplyTable::Recycle(Buffer buffer) noexcept {
+  if (buffer->capacity() > kMostRoomKept) *buffer = WireBuffer();
+  buffers_.Erase(buffer);
 }
 
 void ReplyTable::EraseIfSettled(Entry entry) noexcept {

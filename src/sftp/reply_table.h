@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/byte_buf.h"
 #include "core/bytes.h"
 #include "core/str_list.h"
 #include "core/wire_buffer.h"
@@ -13,17 +14,20 @@
 namespace corvane {
 
 // Reassembles replies from channel data, and files each under the request that it answers, in
-// whatever order they come. A reply is copied once, into a buffer that is used again; one that
-// nobody wants is dropped, so the table never holds more replies than there are tickets.
+// whatever order they come. A reply is copied once, into a buffer that is used again unless it has
+// grown beyond what blocks of data need; one that nobody wants is dropped, so the table never holds
+// more replies than there are tickets.
 class ReplyTable {
  private:
   using Buffer = RecyclingList<WireBuffer>::Iterator;
 
   struct Exchange {
     std::uint32_t id = 0;
-    bool wanted = false;  // Its ticket exists.
-    bool due = false;     // The server still owes the reply.
+    std::uint32_t data_asked = 0;  // The most that its SSH_FXP_DATA may carry.
+    bool wanted = false;           // Its ticket exists.
+    bool due = false;              // The server still owes the reply.
     std::optional<Buffer> reply;
+    bool overlong = false;  // The reply carried more data than that.
   };
   using Entry = RecyclingList<Exchange>::Iterator;
 
@@ -45,6 +49,9 @@ class ReplyTable {
     std::uint32_t id() const { return entry_->id; }
     // Of an answered request: from the type byte on, and valid as long as the ticket.
     ByteView reply() const { return **entry_->reply; }
+    // Whether the reply is an SSH_FXP_DATA with more than was asked for. It then holds only its
+    // type and its id.
+    bool overlong() const { return entry_->overlong; }
 
     void Release() noexcept;
 
@@ -56,11 +63,15 @@ class ReplyTable {
     Entry entry_;
   };
 
-  Ticket Expect(std::uint32_t id);
+  // `data_asked` is what an SSH_FXP_READ asks for, and 0 for any other request.
+  Ticket Expect(std::uint32_t id, std::uint32_t data_asked);
 
   // Takes any piece of the stream. A reply with an id that is not due goes to the oldest request
   // that waits, for that one to fail on it. Fails with kSftpInvalidReply at a length above
   // kLongestReply, after which the stream is lost.
+  //
+  // An SSH_FXP_DATA may be as long as its read asks for. Of one that is longer, only the type and
+  // the id are kept, and the rest is passed over as it comes.
   [[nodiscard]] int Receive(ByteView data);
 
   // Whether any ticket is without its reply.
@@ -75,7 +86,15 @@ class ReplyTable {
  private:
   static bool Waits(const Exchange& exchange) { return exchange.wanted && !exchange.reply; }
 
+  // The exchange that still owes a reply with this id, if any.
+  Entry DueExchange(std::optional<std::uint32_t> id);
+  // How long a reply that begins so may be.
+  std::size_t LongestReplyAfter(ByteView head);
+  // Of the incoming reply, the head and then what it may keep. True once it is whole.
+  bool TakeBody(ByteReader& stream, std::size_t length);
+  void TakeUpTo(ByteReader& stream, std::size_t end);
   void FileReply();
+  void Recycle(Buffer buffer) noexcept;
   void EraseIfSettled(Entry entry) noexcept;
 
   RecyclingList<Exchange> exchanges_;  // The oldest first.
@@ -84,6 +103,8 @@ class ReplyTable {
 
   SmallStr length_bytes_;
   std::optional<Buffer> incoming_;  // Once its length is known.
+  std::size_t received_ = 0;        // Of it, kept or passed over.
+  bool overlong_ = false;
 };
 
 using ReplyTicket = ReplyTable::Ticket;

@@ -54,6 +54,19 @@ bool IsInitPacket(ByteView packet) {
   return packet.size() > kTypePosition && packet[kTypePosition] == SSH_FXP_INIT;
 }
 
+std::uint32_t DataAskedFor(ByteView packet) {
+  if (packet.size() <= kTypePosition || packet[kTypePosition] != SSH_FXP_READ) return 0;
+  WireReader fields(packet.subspan(kIdPosition));
+  std::uint32_t id = 0;
+  ByteView handle;
+  std::uint64_t offset = 0;
+  std::uint32_t length = 0;
+  const bool whole =
+      WireBufReadUint32(fields, id) == kOk && WireBufReadString(fields, handle) == kOk &&
+      WireBufReadUint64(fields, offset) == kOk && WireBufReadUint32(fields, length) == kOk;
+  return whole ? length : 0;
+}
+
 WireBuffer InitRequest(std::int32_t version) {
   WireBuffer packet;
   SftpPacketBegin(packet, SSH_FXP_INIT);

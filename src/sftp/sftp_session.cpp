@@ -68,7 +68,7 @@ int SftpSession::OnChannelData(ByteView data) {
 ReplyTicket SftpSession::Post(WireBuffer& request) {
   const std::uint32_t id = IsInitPacket(request) ? 0 : ++last_id_;
   SftpPacketFinish(request, id);
-  ReplyTicket ticket = replies_.Expect(id);
+  ReplyTicket ticket = replies_.Expect(id, DataAskedFor(request));
   if (!broken()) {
     NoteSendResult(link_.WriteToChannel(request));
     LogPacket(request.bytes().subspan(kSftpLengthSize), PacketDirection::kOutgoing);
@@ -111,7 +111,9 @@ int SftpSession::Await(const ReplyTicket& ticket) {
 
 int SftpSession::Open(const ReplyTicket& ticket, SftpReply& reply) {
   LogPacket(ticket.reply(), PacketDirection::kIncoming);
-  return OpenReply(ticket.reply(), ticket.id(), reply, error_);
+  RETURN_IF_ERROR(OpenReply(ticket.reply(), ticket.id(), reply, error_));
+  return ticket.overlong() ? FailInvalidReply(error_, "the data is longer than was asked for")
+                           : kOk;
 }
 
 int SftpSession::Take(const ReplyTicket& ticket, const ExpectedReply& expected, SftpReply& reply) {

@@ -21,6 +21,8 @@ constexpr std::uint32_t kHuge = 0xFFFFFFF0;
 constexpr std::uint32_t kChannel = 0;
 constexpr std::size_t kFileSize = 20 * Scene::kBlockSize + 1000;
 constexpr int kShortTimeoutMillis = 100;
+// Just within the longest reply that is taken at all.
+constexpr std::size_t kNearlyLongestReply = (4 << 20) - 100;
 
 struct Outcome {
   int code = CORVANESSH_OK;
@@ -172,6 +174,7 @@ const Misbehaviour kMisbehaviours[] = {
     {"one empty read", {MidDownload(Answer(SSH_FXP_DATA, Wire("")))}, kDownload, kSuccess},
     {"only empty reads", {.longest_read = 0}, kDownload, Invalid("no data")},
     {"long read", {MidDownload(Answer(SSH_FXP_DATA, Wire(std::string(Scene::kBlockSize + 1, 'x'))))}, kDownload, Invalid("at most 4096")},
+    {"reads of nearly the longest reply", {AtReplyTo(SSH_FXP_READ, Answer(SSH_FXP_DATA, Wire(std::string(kNearlyLongestReply, 'x'))), kEveryTime)}, kDownload, Invalid("longer than was asked")},
     {"length of a read that lies", {MidDownload(Patch(kAfterReplyId, kHuge))}, kDownload, Invalid("cut short")},
     {"size too small", {AtReplyTo(SSH_FXP_STAT, Answer(SSH_FXP_ATTRS, Wire(1, std::uint64_t{5000})))}, kDownload, kSuccess},
     {"size too large", {AtReplyTo(SSH_FXP_STAT, Answer(SSH_FXP_ATTRS, Wire(1, ~std::uint64_t{0} / 2)))}, kDownload, kSuccess},
@@ -232,6 +235,19 @@ TEST(Hostile, EachMisbehaviourHasItsOutcome) {
     for (const Settings& mode : kModes) Check(row, mode);
   }
 }
+
+#ifndef _WIN32
+// A reply that was long for once costs its memory only while it is read.
+TEST(Hostile, ALongReplyLeavesNoMemoryHeld) {
+  const std::string long_ok = Wire(SSH_FX_OK, std::string(2 << 20, 'x'), "en");
+  Scene scene({MidUpload(Answer(SSH_FXP_STATUS, long_ok))});
+  kUpload.prepare(scene);
+  TakePeakHeapGrowth();
+  EXPECT_TRUE(scene.host.Succeeds(kUpload.run(scene)));
+  EXPECT_TRUE(kUpload.fulfilled(scene));
+  EXPECT_LT(HeapGrowth(), 1 << 20);
+}
+#endif
 
 TEST(Hostile, BytesMayComeOneAtATime) {
   for (const char* cipher : {"aes128-ctr", "3des-cbc", "aes256-gcm@openssh.com"}) {

@@ -20,8 +20,8 @@ TEST(ReplyTable, ReassemblesRepliesInAnyPiecesAndOrder) {
   const Str stream = StrCat(Framed(second), Framed(first));
   for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
     ReplyTable table;
-    const ReplyTicket one = table.Expect(1);
-    const ReplyTicket two = table.Expect(2);
+    const ReplyTicket one = table.Expect(1, 5);
+    const ReplyTicket two = table.Expect(2, 0);
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       EXPECT_TRUE(table.waiting());
       ASSERT_EQ(table.Receive(stream.view().substr(at, piece)), kOk);
@@ -35,8 +35,8 @@ TEST(ReplyTable, ReassemblesRepliesInAnyPiecesAndOrder) {
 TEST(ReplyTable, DropsWhatNobodyWaitsFor) {
   ReplyTable table;
   ASSERT_EQ(table.Receive(Framed(StatusReply(2, SSH_FX_OK))), kOk);
-  table.Expect(1).Release();
-  const ReplyTicket ticket = table.Expect(2);
+  table.Expect(1, 0).Release();
+  const ReplyTicket ticket = table.Expect(2, 0);
   ASSERT_EQ(table.Receive(Framed(StringReply(SSH_FXP_HANDLE, 1, "h"))), kOk);
   EXPECT_FALSE(ticket.answered());
   EXPECT_THAT(table.TakeOrphanedHandles(), ElementsAre("h"));
@@ -48,9 +48,26 @@ TEST(ReplyTable, RefusesHugeLengthsAndStartsClean) {
   table.Clear();
   ASSERT_EQ(table.Receive(Framed(StatusReply(1, SSH_FX_OK)).view().substr(0, 6)), kOk);
   table.Clear();
-  const ReplyTicket ticket = table.Expect(1);
+  const ReplyTicket ticket = table.Expect(1, 0);
   ASSERT_EQ(table.Receive(Framed(StatusReply(1, SSH_FX_OK))), kOk);
   EXPECT_TRUE(ticket.answered());
+}
+
+// Five bytes of data, and the flag for the end of the file that version 6 may add.
+TEST(ReplyTable, KeepsOfTooMuchDataOnlyTheTypeAndTheId) {
+  WireBuffer data = StringReply(SSH_FXP_DATA, 1, "12345");
+  WireBufWriteByte(data, 1);
+  const WireBuffer status = StatusReply(2, SSH_FX_OK);
+  const Str stream = StrCat(Framed(data), Framed(status));
+  for (const std::uint32_t asked : {5, 4}) {
+    ReplyTable table;
+    const ReplyTicket read = table.Expect(1, asked);
+    const ReplyTicket next = table.Expect(2, 0);
+    for (const char byte : stream.view()) ASSERT_EQ(table.Receive(std::string_view(&byte, 1)), kOk);
+    EXPECT_EQ(read.overlong(), asked < 5);
+    EXPECT_EQ(read.reply(), asked < 5 ? data.bytes().first(5) : data.bytes());
+    EXPECT_EQ(next.reply(), status.bytes());
+  }
 }
 
 TEST(SftpReply, ExplainsWhatIsWrong) {

@@ -63,6 +63,8 @@ std::int64_t TakePeakHeapGrowth() {
   return std::exchange(heap.peak_growth, 0);
 }
 
+std::int64_t HeapGrowth() { return heap.growth; }
+
 }  // namespace corvane::test
 
 // All the forms, since a sanitizer's own do not forward to one another.

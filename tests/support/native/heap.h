@@ -25,5 +25,7 @@ class [[nodiscard]] FailingAllocation {
 
 // By how many bytes the heap has grown, at its fullest, since the last call.
 std::int64_t TakePeakHeapGrowth();
+// By how many bytes it has grown since then, as it is now.
+std::int64_t HeapGrowth();
 
 }  // namespace corvane::test
