@@ -45,7 +45,8 @@ TEST(ProxyOverride, NamesTargetsByHostPatternOrPort) {
   } cases[] = {
       {"x; Gate ;", "GATE", true}, {"*.corp", "a.b.corp", true}, {"*.corp", "corp", false},
       {"*.a", "x.a.a", false},     {"10.*.1", "10.2.3.1", true}, {"**", "any", true},
-      {"22", "any", true},         {"22.*", "any", false},       {"", "any", false},
+      {"22", "any", true},         {"22.*", "any", true},        {"", "any", false},
+      {"8022; 22x", "any", true},  {"2.2", "any", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProxyOverrideMatches(c.list, c.host, 22), c.bypassed) << c.list << " " << c.host;

@@ -23,9 +23,9 @@ bool MatchesEntry(std::string_view host, std::string_view entry) {
   return host == entry;
 }
 
-// The first number of an address such as "22.*" is no port.
+// An entry counts for the port when it begins with that number, whatever follows: "22.*" too.
 bool IsPortEntry(std::string_view entry, std::int32_t port) {
-  return port > 0 && ParseInt(entry) == port && entry.find('.') == std::string_view::npos;
+  return port > 0 && ParseInt(entry) == port;
 }
 
 }  // namespace
