@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -156,6 +157,23 @@ TEST(Tunnel, SendsItsRequestsWholeAndTracesNoSecret) {
     EXPECT_EQ(dialogue.sent, c.before + c.secret + c.after);
     EXPECT_EQ(dialogue.traced, c.before + std::string(c.secret.size(), '*') + c.after);
   }
+}
+
+// The client nonce of a Digest dialogue in which the proxy asks for qop "auth".
+std::string DigestClientNonce() {
+  Dialogue dialogue(kHttpDigest);
+  dialogue.Hear(
+      "HTTP/1.1 407 Who\r\nProxy-Authenticate: Digest realm=\"r\", nonce=\"n\", "
+      "qop=\"auth\"\r\n\r\n");
+  std::smatch match;
+  EXPECT_TRUE(std::regex_search(
+      dialogue.sent, match, std::regex(R"re(qop="auth", nc=00000001, cnonce="([0-9a-f]{8})")re")))
+      << dialogue.sent;
+  return match[1];
+}
+
+TEST(Tunnel, DrawsADigestClientNonceAnewForEachDialogue) {
+  EXPECT_NE(DigestClientNonce(), DigestClientNonce());
 }
 
 TEST(Tunnel, RefusesNamesThatDoNotFitItsRequest) {
