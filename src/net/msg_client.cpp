@@ -43,7 +43,8 @@ int MsgClient::WaitUntilConnected() {
     // The peer hung up, or the host did from an event, before there was anything to report.
     if (code == kOk && !socket().is_open()) code = FillErrorText(platform::kSocketNotConnected);
   }
-  if (code != kOk) KeepingErrorText([this] { IgnoreError(SetConnected(false)); });
+  // Only a proxy's refusal by status leaves a connection up, and that is the caller's to close.
+  if (code != kOk && !IsConnected()) KeepingErrorText([this] { IgnoreError(SetConnected(false)); });
   SetAcceptData(true);
   return code;
 }

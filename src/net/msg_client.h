@@ -18,7 +18,9 @@ class MsgClient : public TlsClient {
   // A reply line that grows beyond this counts as complete, for its reader to refuse.
   static constexpr std::size_t kMaxReplyLength = 1 << 20;
 
-  // Return when the connection is up, through a proxy's tunnel if need be, or has failed.
+  // Return when the connection is up, through a proxy's tunnel if need be, or has failed. A failed
+  // connect is closed, except when a proxy turned the tunnel down by its reply's status: then the
+  // connection to the proxy stays up, and the caller closes it.
   [[nodiscard]] int ConnectToHost(std::string_view host, std::int32_t port);
   [[nodiscard]] int ConnectAndWait();
   int DisconnectAndWait();

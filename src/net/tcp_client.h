@@ -21,8 +21,9 @@ namespace corvane {
 // The receive path is never entered twice. A close that is asked for inside it stops all delivery
 // and makes IsConnected false at once, and is carried out and reported when the path has returned.
 //
-// A connection through a proxy counts as up only when its tunnel is open. It keeps to the proxy's
-// settings as they were when it began.
+// A connection through a proxy counts as up only when its tunnel is open, or when the proxy has
+// turned the tunnel down by its reply's status: that failure leaves the connection to the proxy up,
+// for the caller to close. It keeps to the proxy's settings as they were when it began.
 class TcpClient : public SocketComponent, private TunnelLink {
  public:
   [[nodiscard]] int Config(const ConfigItem& item, Str& answer) override;

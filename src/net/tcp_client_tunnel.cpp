@@ -32,11 +32,20 @@ void TcpClient::SettleTunnel() {
 }
 
 void TcpClient::FailTunnel(const TunnelFailure& failure) {
-  IgnoreError(AsyncSelect(0));
-  CloseAfter([&] {
+  const auto report = [&] {
     ReportError(kFirewallFailed, failure.report);
     error().Set(failure.text);
     OnRemoteConnected(kFirewallFailed);
+  };
+  // The connection to the proxy is up, and what it says from now on is data; whoever connected
+  // closes it, and hears of its end then.
+  if (failure.by_status) {
+    state_ = State::kConnected;
+    return report();
+  }
+  IgnoreError(AsyncSelect(0));
+  CloseAfter([&] {
+    report();
     ReportEnd(kOk);
   });
 }

@@ -49,14 +49,16 @@ class Dialogue final : private TunnelLink {
     tunnel_->Start();
   }
 
-  // The text of the failure, or "open" and what the tunnel has left of the bytes.
+  // The text of the failure, after "by status: " for a refusal that keeps the connection, or "open"
+  // and what the tunnel has left of the bytes.
   std::string Hear(std::string_view bytes, std::size_t piece_size = SIZE_MAX) {
     while (!bytes.empty() && tunnel_->state() == ProxyTunnel::State::kInProgress) {
       bytes.remove_prefix(tunnel_->OnDataIn(bytes.substr(0, piece_size)));
     }
     while (std::exchange(blocked_, false)) tunnel_->Flush();
     if (tunnel_->state() == ProxyTunnel::State::kOpen) return "open" + std::string(bytes);
-    return tunnel_->failure().text.c_str();
+    const TunnelFailure& failure = tunnel_->failure();
+    return (failure.by_status ? "by status: " : "") + std::string(failure.text);
   }
 
   std::string sent;
@@ -86,7 +88,7 @@ TEST(Tunnel, EndsAlikeHoweverTheRepliesAreCut) {
   } cases[] = {
       {kHttp, kOpen, opened},
       {kHttp, "HTTP/1.0  200\n\n", opened},
-      {kHttp, forbidden, "Firewall error. HTTP/1.0 403 Not you."},
+      {kHttp, forbidden, "by status: Firewall error. HTTP/1.0 403 Not you."},
       {kHttp, "HTTP/1.0 200 " + std::string(65536 - 15, 'x') + "\n\n", opened},
       {kHttp, "HTTP/1.0 200 " + std::string(65536 - 14, 'x') + "\n\n", too_long},
       {kHttpNtlm, kOpen, opened},
@@ -96,12 +98,18 @@ TEST(Tunnel, EndsAlikeHoweverTheRepliesAreCut) {
        "Could not process server's NTLM authentication token: invalid signature."},
       {kHttpNtlm, kWantsNtlm + kChunkedBody + kOpen, opened},
       {kHttpNtlm, forbidden,
-       "Firewall error while attempting NTLM authentication. Expected 401 or 407 but got: 403 Not "
-       "you"},
+       "by status: Firewall error while attempting NTLM authentication. Expected 401 or 407 but "
+       "got: 403 Not you"},
       {kHttpNtlm, kWantsNtlm + "\r\n" + kWantsNtlm,
-       "Firewall error after NTLM authentication. Expected a status code beginning with 2 but got: "
-       "407 Who"},
+       "by status: Firewall error after NTLM authentication. Expected a status code beginning with "
+       "2 but got: 407 Who"},
       {kHttpDigest, kOpen, opened},
+      {kHttpDigest, forbidden,
+       "by status: Firewall error while attempting digest authentication. Expected 401 or 407 but "
+       "got: 403 Not you"},
+      {kHttpDigest, kWantsDigest + "\r\n" + kWantsDigest,
+       "by status: Firewall error after digest authentication. Expected a status code beginning "
+       "with 2 but got: 407 Who"},
       {kHttpDigest, kWantsDigest + kChunkedBody + "HTTP/1.1 201 Made\r\nA: b\r\n\r\n", opened},
       {kHttpDigest, kWantsDigest + "Content-Length: 70000\n\n" + std::string(70000, 'x') + kOpen,
        opened},
@@ -253,12 +261,19 @@ TEST_P(ThroughProxy, FailsWithItsTextWhateverTheHostDoesMeanwhile) {
   EXPECT_THAT(
       client_.log,
       ElementsAre("Firewall connection complete.", "error 118 HTTP/1.0 403 No.\r\n\r\n",
-                  "Remote host connection failed.", "up 118 Firewall error. HTTP/1.0 403 No.",
-                  "Firewall host disconnected.", "Remote host disconnected.", "down 0 OK"));
+                  "Remote host connection failed.", "up 118 Firewall error. HTTP/1.0 403 No."));
+  // A refusal by status leaves the connection to the proxy to the caller.
+  EXPECT_NE(client_.Apply("SocketHandle"), "-1");
+  client_.log.clear();
+  client_.DisconnectAndWait();
+  EXPECT_THAT(client_.log,
+              ElementsAre("Firewall host disconnected.", "Remote host disconnected.", "down 0 OK"));
+  EXPECT_EQ(client_.Apply("SocketHandle"), "-1");
 
   for (const char* reply : {"", "HTTP/1.0 200 OK\r\n"}) {
     EXPECT_EQ(Connect(reply), kFirewallFailed);
     EXPECT_EQ(client_.error_text(), "Firewall error. The firewall closed the connection.");
+    EXPECT_EQ(client_.Apply("SocketHandle"), "-1");
   }
   for (const std::size_t step : {1, 2}) {
     client_.log.clear();

@@ -79,9 +79,9 @@ void HttpTunnel::OnReplyComplete() {
 
 void HttpTunnel::CheckChallengeStatus(std::string_view scheme, std::string_view report) {
   const auto refuse = [&](std::string_view when, std::string_view expected) {
-    Fail(StrCat("Firewall error ", when, ' ', scheme, " authentication. Expected ", expected,
-                " but got: ", reply_.code(), ' ', reply_.reason()),
-         report);
+    Refuse(StrCat("Firewall error ", when, ' ', scheme, " authentication. Expected ", expected,
+                  " but got: ", reply_.code(), ' ', reply_.reason()),
+           report);
   };
   const std::int32_t code = ParseInt(reply_.code());
   if (challenged_) {
@@ -105,8 +105,8 @@ void HttpBasicTunnel::CheckStatus(ByteView rest) {
   if (reply().is_success()) return;
   const std::string_view line = reply().status_line();
   const std::string_view shown = line.substr(0, line.find('\r'));
-  Fail(StrCat("Firewall error. ", shown, shown.ends_with('.') ? "" : "."),
-       StrCat(line, "\r\n", rest.text().substr(0, HttpReplyParser::kMaxSize)));
+  Refuse(StrCat("Firewall error. ", shown, shown.ends_with('.') ? "" : "."),
+         StrCat(line, "\r\n", rest.text().substr(0, HttpReplyParser::kMaxSize)));
 }
 
 HttpTokenTunnel::HttpTokenTunnel(TunnelLink& link, TunnelOrder order, std::string_view package,

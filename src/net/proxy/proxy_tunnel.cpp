@@ -26,8 +26,13 @@ void ProxyTunnel::Flush() {
 }
 
 void ProxyTunnel::Fail(std::string_view text, std::string_view report) {
-  failure_ = {Str(text), Str(report)};
+  failure_ = {.text = Str(text), .report = Str(report)};
   state_ = State::kFailed;
+}
+
+void ProxyTunnel::Refuse(std::string_view text, std::string_view report) {
+  Fail(text, report);
+  failure_.by_status = true;
 }
 
 }  // namespace corvane

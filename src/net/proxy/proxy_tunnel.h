@@ -33,6 +33,9 @@ struct TunnelOrder {
 struct TunnelFailure {
   Str text;    // The error text of the connect.
   Str report;  // The text of the background error before it.
+  // A proxy that turned the request down by the status of its reply still holds the connection,
+  // which is then left to whoever connected; every other failure closes it.
+  bool by_status = false;
 };
 
 // The dialogue in which a proxy is asked to open a tunnel. It never waits and raises no event: its
@@ -67,6 +70,8 @@ class ProxyTunnel {
   void Succeed() { state_ = State::kOpen; }
   void Fail(std::string_view text) { Fail(text, text); }
   void Fail(std::string_view text, std::string_view report);
+  // Fails because of the status of the proxy's reply.
+  void Refuse(std::string_view text, std::string_view report);
 
  private:
   TunnelLink& link_;
