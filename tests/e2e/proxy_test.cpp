@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/base64.h"
+#include "core/str_cat.h"
 #include "e2e/host.h"
 #include "support/files.h"
 
@@ -23,6 +25,7 @@ struct ProxyKind {
   const char* refusal = nullptr;  // The text for a wrong password, if the proxy asks for one.
   const char* setting = nullptr;
   const char* target = "127.0.0.1";
+  bool anonymous = false;  // Sends no user and no password.
 };
 
 void PrintTo(const ProxyKind& kind, std::ostream* out) { *out << kind.name; }
@@ -33,7 +36,11 @@ constexpr char kNtlmRefusal[] =
 constexpr char kOwnNtlm[] = "UseSystemSSPI=false";
 
 constexpr ProxyKind kKinds[] = {
-    {"Http", CORVANESSH_FIREWALL_HTTP, "squid", "none"},
+    {.name = "Http",
+     .type = CORVANESSH_FIREWALL_HTTP,
+     .peer = "squid",
+     .scheme = "none",
+     .anonymous = true},
     {"Basic", CORVANESSH_FIREWALL_HTTP, "squid", "basic",
      "Firewall error. HTTP/1.1 407 Proxy Authentication Required."},
     {"Digest", CORVANESSH_FIREWALL_HTTP_DIGEST, "squid", "digest",
@@ -58,6 +65,17 @@ constexpr ProxyKind kKinds[] = {
 
 class Proxy : public testing::TestWithParam<ProxyKind> {};
 
+// Neither the password nor the Basic credentials made of it may show in the debug log or in the
+// recording of the last connection, whatever the kind of proxy.
+void ExpectNoSecret(Host& host, const std::string& log, const std::string& user,
+                    const std::string& password) {
+  const Str basic = Base64Encode(StrCat(user, ':', password));
+  for (const std::string& trace : {ReadFile(log), host.Apply("RecordToString")}) {
+    EXPECT_THAT(trace, Not(HasSubstr(password)));
+    EXPECT_THAT(trace, Not(HasSubstr(basic.c_str())));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Real, Proxy, testing::ValuesIn(kKinds), testing::PrintToStringParamName());
 
 TEST_P(Proxy, LetsThroughOnlyTheRightPassword) {
@@ -75,19 +93,22 @@ TEST_P(Proxy, LetsThroughOnlyTheRightPassword) {
   host.PointAt(server);
   host.Set(CORVANESSH_PROPERTY_SSH_HOST, kind.target);
   host.Apply("LogDebugFile=" + dir / "log");
+  host.Apply("RecordToString=on");
   if (kind.setting) host.Apply(kind.setting);
 
+  const std::string user = (has_domain ? proxy["domain"] + "\\" : "") + proxy.user();
+  if (!kind.anonymous) host.Set(CORVANESSH_PROPERTY_FIREWALL_USER, user);
   if (kind.refusal) {
-    host.Set(CORVANESSH_PROPERTY_FIREWALL_USER,
-             (has_domain ? proxy["domain"] + "\\" : "") + proxy.user());
     host.Set(CORVANESSH_PROPERTY_FIREWALL_PASSWORD, "mistaken");
     EXPECT_EQ(host.LogOn(), CORVANESSH_ERROR_FIREWALL_FAILED);
     EXPECT_EQ(host.error_text(), kind.refusal);
-    EXPECT_THAT(ReadFile(dir / "log"), Not(HasSubstr("mistaken")));
-    host.Set(CORVANESSH_PROPERTY_FIREWALL_PASSWORD, proxy.password());
+    EXPECT_EQ(host.Apply("SocketHandle"), "-1");
+    ExpectNoSecret(host, dir / "log", user, "mistaken");
   }
+  if (!kind.anonymous) host.Set(CORVANESSH_PROPERTY_FIREWALL_PASSWORD, proxy.password());
   ASSERT_TRUE(host.Succeeds(host.LogOn()));
   EXPECT_TRUE(MovesAFile(host, server));
+  ExpectNoSecret(host, dir / "log", user, proxy.password());
 }
 
 }  // namespace
