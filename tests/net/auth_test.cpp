@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "support/printers.h"
 #ifndef _WIN32
+#include "support/native/controls.h"
 #include "support/native/security_package.h"
 #endif
 
@@ -92,6 +93,19 @@ TEST(Ntlm, AnswersWithTheSessionResponseAndLogsNoPassword) {
   EXPECT_THAT(log, HasSubstr("\tSupplied Domain: Domain\r\n"));
   EXPECT_THAT(log, Not(HasSubstr("Password")));
 }
+
+#ifndef _WIN32
+// In a double-byte code page a character can take two bytes of the narrow text and one unit of
+// UTF-16, so only the converted text knows a name's length.
+TEST(Ntlm, SendsNamesAsLongAsTheirUtf16Form) {
+  const test::ScopedSystemCodePage japanese(932);
+  NtlmAuthContext context;
+  context.SetCredentials("NTLM", "\x83\x41\x83\x43\x83\x45", "Password");
+  Str token;
+  ASSERT_EQ(context.BuildAuthenticate(token, kChallengeMessage), kOk);
+  EXPECT_EQ(ToHex(FieldAt(token, 36)), "a230a430a630");
+}
+#endif
 
 TEST(Ntlm, BindsVersion2ToTheServersCertificate) {
   NtlmAuthContext context({.workstation = "PC", .use_v2 = true, .server_certificate = "\x30\x82"});

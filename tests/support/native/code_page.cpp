@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+
+#include "support/native/controls.h"
 
 namespace corvane::platform {
 namespace {
 
 constexpr std::uint32_t kWesternCodePage = 1252;
+
+thread_local std::uint32_t system_code_page = kWesternCodePage;
 
 std::string CharsetName(std::uint32_t code_page) {
   if (code_page == kUtf8CodePage) return "UTF-8";
@@ -42,7 +47,7 @@ std::size_t Convert(const std::string& from, const std::string& to,
 
 }  // namespace
 
-std::uint32_t SystemCodePage() { return kWesternCodePage; }
+std::uint32_t SystemCodePage() { return system_code_page; }
 
 std::size_t ToUtf16(std::uint32_t code_page, std::string_view text, std::span<char16_t> out) {
   return Convert(CharsetName(code_page), "UTF-16LE", text, out, u'\uFFFD');
@@ -53,3 +58,12 @@ std::size_t FromUtf16(std::uint32_t code_page, std::u16string_view text, std::sp
 }
 
 }  // namespace corvane::platform
+
+namespace corvane::test {
+
+ScopedSystemCodePage::ScopedSystemCodePage(std::uint32_t code_page)
+    : previous_(std::exchange(platform::system_code_page, code_page)) {}
+
+ScopedSystemCodePage::~ScopedSystemCodePage() { platform::system_code_page = previous_; }
+
+}  // namespace corvane::test

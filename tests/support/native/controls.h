@@ -13,4 +13,16 @@ void AdvanceClock(std::int64_t millis);
 // none. Returns whether the failure that was asked for before has happened.
 bool FailFileAccess(int nth);
 
+// Stands in for the system's ANSI code page, on the calling thread, until the scope ends.
+class [[nodiscard]] ScopedSystemCodePage {
+ public:
+  explicit ScopedSystemCodePage(std::uint32_t code_page);
+  ScopedSystemCodePage(const ScopedSystemCodePage&) = delete;
+  ScopedSystemCodePage& operator=(const ScopedSystemCodePage&) = delete;
+  ~ScopedSystemCodePage();
+
+ private:
+  std::uint32_t previous_;
+};
+
 }  // namespace corvane::test
