@@ -105,6 +105,8 @@ class SocketComponent : public ComponentRoot, private platform::WindowHandler {
   [[nodiscard]] bool DispatchOrSleep(std::int32_t wait_millis);
   void PollSocket(std::int32_t wait_millis);
   void ReportReadiness(const platform::Readiness& ready);
+  bool ReportUnreadClose();
+  bool TakeWatched(std::uint32_t event);
   [[nodiscard]] int TakeInterruptRequest();
 
   void SetTimeoutInMilliseconds(bool on);

@@ -87,26 +87,50 @@ void SocketComponent::PollSocket(std::int32_t wait_millis) {
   if (!socket_.is_open()) return platform::WaitForMessages(wait_millis);
   if (std::exchange(read_posted_, false)) return OnSocketEvent(kSocketRead, kOk);
 
+  // Readable also while no data is wanted, since that is how the peer's close shows.
+  bool read = true;
   for (int attempt = 0; attempt < kSelectAttempts; ++attempt) {
     platform::Readiness ready{
-        .read = WantsData(), .write = (watched_events_ & kSocketWrite) != 0, .failed = true};
+        .read = read, .write = (watched_events_ & kSocketWrite) != 0, .failed = true};
     const int code = socket_.Select(ready, wait_millis);
-    if (code == kOk) return ReportReadiness(ready);
-    if (code != platform::kSocketInterrupted) return OnSocketEvent(kSocketClose, code);
+    if (code == platform::kSocketInterrupted) continue;
+    if (code != kOk) return OnSocketEvent(kSocketClose, code);
+    if (!ready.read || WantsData() || (watched_events_ & kSocketConnect) != 0) {
+      return ReportReadiness(ready);
+    }
+    if (ReportUnreadClose()) return;
+    // Data that waits for its reader keeps the socket readable, so the step sleeps without it.
+    read = false;
   }
 }
 
 // Makes of the socket's state the events that window messages would have brought.
 void SocketComponent::ReportReadiness(const platform::Readiness& ready) {
-  const auto take = [this](std::uint32_t event) {
-    return socket_.is_open() && (std::exchange(watched_events_, watched_events_ & ~event) & event);
-  };
-  if (ready.failed && take(kSocketConnect)) {
+  if (ready.failed && TakeWatched(kSocketConnect)) {
     OnSocketEvent(kSocketConnect, socket_.HasPeer() ? kOk : platform::kSocketNotConnected);
   }
-  if (ready.write && take(kSocketConnect)) OnSocketEvent(kSocketConnect, socket_.PendingError());
-  if (ready.write && take(kSocketWrite)) OnSocketEvent(kSocketWrite, kOk);
-  if (ready.read && socket_.is_open()) OnSocketEvent(kSocketRead, kOk);
+  if (ready.write && TakeWatched(kSocketConnect)) {
+    OnSocketEvent(kSocketConnect, socket_.PendingError());
+  }
+  if (ready.write && TakeWatched(kSocketWrite)) OnSocketEvent(kSocketWrite, kOk);
+  if (ready.read && socket_.is_open() && WantsData()) OnSocketEvent(kSocketRead, kOk);
+}
+
+// While nobody takes data, a readable socket holds data, which stays where it is, or the peer's
+// close, which has to end the waits all the same, as the close event of window messages does.
+bool SocketComponent::ReportUnreadClose() {
+  std::size_t waiting = 0;
+  const int code = socket_.Peek(waiting);
+  if (waiting > 0 || code == platform::kSocketWouldBlock || !TakeWatched(kSocketClose)) {
+    return false;
+  }
+  OnSocketEvent(kSocketClose, code);
+  return true;
+}
+
+// Whether the event was watched for; it is not reported again until it is asked for again.
+bool SocketComponent::TakeWatched(std::uint32_t event) {
+  return socket_.is_open() && (std::exchange(watched_events_, watched_events_ & ~event) & event);
 }
 
 }  // namespace corvane

@@ -77,6 +77,8 @@ class Socket {
   [[nodiscard]] int Send(std::span<const std::uint8_t> bytes, std::size_t& sent);
   // No bytes without an error mean that the peer has closed.
   [[nodiscard]] int Receive(std::span<std::uint8_t> buffer, std::size_t& received);
+  // Whether a byte waits, which stays there: `waiting` is 0 or 1, and read as in Receive.
+  [[nodiscard]] int Peek(std::size_t& waiting) const;
 
   [[nodiscard]] int SetOption(SocketOption option, int value);
   [[nodiscard]] int SetLinger(bool on, std::uint16_t seconds);

@@ -13,6 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ElementsAre;
+using testing::StartsWith;
 
 // Runs with window messages, and by polling.
 class Connection : public testing::TestWithParam<bool> {
@@ -111,6 +112,23 @@ TEST_P(Connection, LosesNothingWhenThePeerClosesWhileTheHostDispatchesMessagesIn
   EXPECT_EQ(client_.WaitUntil([&] { return !client_.IsConnected(); }), kOk);
   EXPECT_EQ(client_.data, "xy");
   EXPECT_EQ(client_.log.back(), "down 0 OK");
+}
+
+TEST_P(Connection, EndsAWaitWhenThePeerGoesWhileNoDataIsTaken) {
+  // Only so that a wait which misses the end fails instead of hanging.
+  client_.SetTimeout(5);
+  for (const bool reset : {false, true}) {
+    test::Connection peer = ConnectRaw();
+    client_.SetAcceptData(false);
+    // Bytes that the peer leaves unread make its close a reset.
+    if (reset) {
+      ASSERT_EQ(client_.SendBlocking("unread"), kOk);
+    }
+    peer.Close();
+    ASSERT_EQ(client_.WaitUntil([&] { return !client_.IsConnected(); }), kOk);
+    // Wine reports the reset as a close.
+    EXPECT_THAT(client_.log.back(), StartsWith(reset ? "down " : "down 0 OK"));
+  }
 }
 
 TEST_P(Connection, IsDroppedWhenMemoryRunsOutInTheReceivePath) {

@@ -136,6 +136,13 @@ int Socket::Receive(std::span<std::uint8_t> buffer, std::size_t& received) {
   return CodeOf(result);
 }
 
+int Socket::Peek(std::size_t& waiting) const {
+  char byte = 0;
+  const int result = recv(handle(), &byte, 1, MSG_PEEK);
+  waiting = std::max(result, 0);
+  return CodeOf(result);
+}
+
 int Socket::SetOption(SocketOption option, int value) {
   switch (option) {
     case SocketOption::kReceiveBuffer:

@@ -62,6 +62,13 @@ int SimulatedNetwork::Receive(int socket, std::span<std::uint8_t> buffer, std::s
   return received > 0 || peer.hung_up() ? 0 : platform::kSocketWouldBlock;
 }
 
+int SimulatedNetwork::Peek(int socket, std::size_t& waiting) {
+  const ScopedValue running(peer_is_running, true);
+  BytePeer& peer = *peers_.at(socket);
+  waiting = peer.NextPiece().empty() ? 0 : 1;
+  return waiting > 0 || peer.hung_up() ? 0 : platform::kSocketWouldBlock;
+}
+
 void SimulatedNetwork::Poll(std::span<pollfd> sockets, int millis) {
   const ScopedValue running(peer_is_running, true);
   bool any = false;

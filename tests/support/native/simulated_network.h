@@ -39,6 +39,7 @@ class SimulatedNetwork {
   int Connect(int socket);
   int Send(int socket, std::span<const std::uint8_t> bytes, std::size_t& sent);
   int Receive(int socket, std::span<std::uint8_t> buffer, std::size_t& received);
+  int Peek(int socket, std::size_t& waiting);
   void Poll(std::span<pollfd> sockets, int millis);
   void Close(int socket) noexcept;
 

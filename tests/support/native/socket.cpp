@@ -170,6 +170,14 @@ int Socket::Receive(std::span<std::uint8_t> buffer, std::size_t& received) {
   return CodeOf(result);
 }
 
+int Socket::Peek(std::size_t& waiting) const {
+  if (auto* network = SimulatedNetwork::Current()) return network->Peek(Descriptor(*this), waiting);
+  std::uint8_t byte = 0;
+  const ssize_t result = recv(Descriptor(*this), &byte, 1, MSG_PEEK);
+  waiting = std::max<ssize_t>(result, 0);
+  return CodeOf(result);
+}
+
 int Socket::SetOption(SocketOption option, int value) {
   // In the order of SocketOption.
   constexpr int kNames[] = {SO_RCVBUF,   SO_SNDBUF,    SO_KEEPALIVE,
