@@ -1,6 +1,7 @@
 // The wait step, and the two ways in which socket events reach it: as window messages, or by
 // polling.
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -20,6 +21,8 @@ constexpr int kSelectAttempts = 3;
 }  // namespace
 
 int SocketComponent::WaitForEvents(std::int32_t wait_millis) {
+  // A negative step would sleep for ever, and no deadline could end the wait.
+  wait_millis = std::max(wait_millis, 0);
   RETURN_IF_ERROR(TakeInterruptRequest());
   if (!use_windows_messages_) {
     PollSocket(wait_millis);

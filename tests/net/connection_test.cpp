@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "net/test_client.h"
@@ -165,6 +167,24 @@ TEST_P(Connection, EndsAWaitAtTheDeadlineOrOnRequest) {
   client_.Apply("TimeoutInMilliseconds=1");
   EXPECT_EQ(client_.SendCommandAndWait("anyone?", "", ""), kInterrupted);
   EXPECT_EQ(client_.error_text(), "Timeout.");
+}
+
+TEST_P(Connection, EndsAWaitAtTheDeadlineAlsoWithANegativeWaitStep) {
+  client_.Apply("SelectWaitMillis=-5");
+  EXPECT_EQ(client_.Apply("SelectWaitMillis"), "-5");
+  ASSERT_EQ(Connect(), kOk);
+  // A step that slept for ever would end only when the peer sends something.
+  std::promise<void> over;
+  std::atomic<bool> woken = false;
+  std::jthread peer([&, connection = listener_.Accept(), ended = over.get_future()]() mutable {
+    woken = ended.wait_for(2s) == std::future_status::timeout && connection.Send("late\r\n");
+  });
+  client_.Apply("TimeoutInMilliseconds=1");
+  EXPECT_EQ(client_.SendCommandAndWait("anyone?", "", ""), kInterrupted);
+  EXPECT_EQ(client_.error_text(), "Timeout.");
+  over.set_value();
+  peer.join();
+  EXPECT_FALSE(woken);
 }
 
 TEST_P(Connection, SpreadsASendOverTimeToKeepTheRate) {
