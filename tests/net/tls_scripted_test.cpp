@@ -33,6 +33,16 @@ std::string Data(std::string text, char number = 0) {
   return Package::Frame(Package::Record::kData, text += number);
 }
 
+// A Certificate message that holds one certificate (RFC 5246 section 7.4.2).
+std::string CertificateMessage(std::string_view der) {
+  const auto length = [](std::size_t size) {
+    return std::string{static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                       static_cast<char>(size)};
+  };
+  return "\x0b" + length(der.size() + 6) + length(der.size() + 3) + length(der.size()) +
+         std::string(der);
+}
+
 // The server's end of the connection, which outlasts it.
 struct Wire {
   std::string to_client;
@@ -195,6 +205,22 @@ TEST_F(ScriptedTls, EndsTheConnectWhenTheHandshakeFails) {
   EXPECT_EQ(client_.data, "");
   EXPECT_THAT(client_.log, Contains("error 281 can't find server certificate (error 0x80090302)"));
   EXPECT_EQ(Connect(), kSecurityLibraryMissing);
+}
+
+TEST_F(ScriptedTls, AbortsTheHandshakeAtAParsedCertificateThatIsNotAccepted) {
+  client_.Apply("ParseSSLServerCert=1");
+  client_.accepts_anything = false;
+  package_.steps = {platform::kSecurityContinueNeeded};
+  EXPECT_EQ(Connect(Handshake(CertificateMessage(package_.server_certificate)) + Handshake("done") +
+                    Data("forged")),
+            kTlsHandshakeFailed);
+  EXPECT_EQ(client_.error_text(), "Server certificate verification failed. Connection aborted.");
+  EXPECT_THAT(client_.status,
+              Contains("Server certificate verification failed. Aborting connection..."));
+  ASSERT_EQ(client_.certificates.size(), 1);
+  EXPECT_EQ(client_.certificates[0].status, "Parsed");
+  EXPECT_EQ(handshake_sent_, Handshake("hello") + Handshake("answer"));
+  EXPECT_EQ(client_.data, "");
 }
 
 TEST_F(ScriptedTls, AcceptsTheTrustedCertificateUnasked) {
