@@ -232,12 +232,28 @@ TEST_F(ScriptedTls, AcceptsTheTrustedCertificateUnasked) {
 }
 
 TEST_F(ScriptedTls, DropsTheConnectionAtARecordThatCannotBeDecrypted) {
-  ASSERT_EQ(Connect(), kOk);
-  client_.log.clear();
-  Serve(Data("good") + Package::Frame(Package::Record::kData, "") + Data("late"));
-  EXPECT_EQ(client_.data, "good");
-  EXPECT_THAT(client_.log, ElementsAre("error 284 error decrypting data (error 0x80090330)",
-                                       "Remote host disconnected.", "down 0 OK"));
+  const struct {
+    bool uses_nothing;
+    std::string records;
+    std::string_view data;
+    std::string error;
+  } cases[] = {
+      {false, Data("good") + Package::Frame(Package::Record::kData, "") + Data("late"), "good",
+       "error 284 error decrypting data (error 0x80090330)"},
+      // Decrypted for ever, if the package were believed.
+      {true, Data("again") + Data("late"), "", "error 284 error decrypting data (error 0x0)"},
+  };
+  for (const auto& each : cases) {
+    ASSERT_EQ(Connect(), kOk);
+    client_.log.clear();
+    client_.data.clear();
+    package_.decrypt_uses_nothing = each.uses_nothing;
+    // So that a loop which believes it ends all the same, and shows in the data.
+    client_.on_data = [&] { package_.decrypt_uses_nothing = false; };
+    Serve(each.records);
+    EXPECT_EQ(client_.data, each.data);
+    EXPECT_THAT(client_.log, ElementsAre(each.error, "Remote host disconnected.", "down 0 OK"));
+  }
 }
 
 TEST_F(ScriptedTls, GoesOnInClearOnlyWhenItIsAskedTo) {

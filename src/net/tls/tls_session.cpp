@@ -75,6 +75,8 @@ bool TlsSession::DecryptRecord(MutableBytes& input) {
     case platform::kTlsIncompleteMessage:
       return false;
     case platform::kSecurityOk:
+      // A record that used none of the bytes would be decrypted again, and again.
+      if (unused.size() == input.size()) return FailDecryption(record.status);
       input = unused;
       Deliver(record.plaintext);
       return true;
@@ -92,11 +94,15 @@ bool TlsSession::DecryptRecord(MutableBytes& input) {
       }
       return true;
     default:
-      shared_.link->ReportError(kTlsDecryptionFailed, StrCat("error decrypting data (error ",
-                                                             ErrorCodeHex(record.status), ')'));
-      shared_.link->OnDecryptionFailed();
-      return false;
+      return FailDecryption(record.status);
   }
+}
+
+bool TlsSession::FailDecryption(platform::SecurityStatus status) {
+  shared_.link->ReportError(kTlsDecryptionFailed,
+                            StrCat("error decrypting data (error ", ErrorCodeHex(status), ')'));
+  shared_.link->OnDecryptionFailed();
+  return false;
 }
 
 void TlsSession::Deliver(ByteView plaintext) {

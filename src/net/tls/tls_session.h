@@ -58,6 +58,7 @@ class TlsSession {
   bool Advance(MutableBytes& input);
   bool ContinueHandshake(MutableBytes& input);
   bool DecryptRecord(MutableBytes& input);
+  bool FailDecryption(platform::SecurityStatus status);
 
   void OnClosedByServer();
   void RefuseRenegotiation();

@@ -120,7 +120,9 @@ TlsDecrypted DecryptTlsRecord(const SecurityContext& /*context*/, std::span<std:
     case Package::Record::kHandshake:
       return {.status = kTlsRenegotiate, .unused = unused};
     case Package::Record::kData:
-      if (!content.empty()) return {kSecurityOk, content.first(content.size() - 1), unused};
+      if (content.empty()) break;
+      return {kSecurityOk, content.first(content.size() - 1),
+              script->decrypt_uses_nothing ? input.size() : unused};
   }
   return {.status = Package::kBadRecord};
 }

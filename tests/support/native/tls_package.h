@@ -40,6 +40,8 @@ struct ScriptedTlsPackage {
   platform::SecurityStatus sizes_status = platform::kSecurityOk;
   platform::SecurityStatus encrypt_status = platform::kSecurityOk;
   std::string server_certificate;  // DER; with none, the query fails.
+  // Data is decrypted, and yet all of the input is said to be left for later.
+  bool decrypt_uses_nothing = false;
 
   int acquisitions = 0;
   bool has_client_certificate = false;
