@@ -34,7 +34,7 @@ class TlsClient : public TcpClient, private TlsLink {
   // While this is off, closing the socket switches TLS on again for the next connection.
   void set_tls_start(bool on) { tls_start_ = on; }
   // Switches TLS off. With GracefullyShutDownSSL that begins with telling the server, and is
-  // complete when the server has answered in kind.
+  // complete when the server has answered in kind; until then TLS stays on for later connections.
   void StopSSL();
 
   // Selects the certificate that is offered to a server which asks for one.
@@ -112,7 +112,7 @@ class TlsClient : public TcpClient, private TlsLink {
   void OnHandshakeComplete() final;
   void OnHandshakeFailed(int code, std::string_view text) final;
   void OnDecryptionFailed() final { ShutDownAndDisconnect(); }
-  void OnTlsStopped() final { DropSession(); }
+  void OnTlsStopped() final;
 
   bool tls_enabled_ = false;
   bool tls_start_ = true;

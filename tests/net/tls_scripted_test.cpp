@@ -282,6 +282,24 @@ TEST_F(ScriptedTls, GoesOnInClearOnlyWhenItIsAskedTo) {
   EXPECT_EQ(client_.GetSecurityContext(), nullptr);
 }
 
+TEST_F(ScriptedTls, StaysOnForLaterConnectionsUntilTheServerEndsAGracefulStop) {
+  client_.Apply("GracefullyShutDownSSL=1");
+  ASSERT_EQ(Connect(), kOk);
+  client_.StopSSL();
+  EXPECT_EQ(client_.DisconnectAndWait(), kOk);
+  EXPECT_EQ(TakeSent(), Alert("close"));
+
+  ASSERT_EQ(Connect(), kOk);
+  EXPECT_EQ(handshake_sent_, Handshake("hello") + Handshake("answer"));
+  client_.StopSSL();
+  Serve(Alert("close"));
+  EXPECT_EQ(client_.GetSecurityContext(), nullptr);
+  EXPECT_EQ(client_.DisconnectAndWait(), kOk);
+  EXPECT_EQ(TakeSent(), Alert("close"));
+  EXPECT_EQ(Connect(""), kOk);
+  EXPECT_EQ(handshake_sent_, "");
+}
+
 TEST_F(ScriptedTls, KeepsItsCredentialsWhileNothingChanges) {
   const auto acquires_after = [&](std::string_view setting) {
     client_.Apply(setting);

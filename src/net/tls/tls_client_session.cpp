@@ -65,10 +65,15 @@ void TlsClient::StopSSL() {
   const auto session = tls_session_;
   if (!session) return;
   if (tls_settings().gracefully_shut_down && session->established() && !session->negotiating()) {
-    tls_enabled_ = false;
     return session->StopGracefully();
   }
   IgnoreError(SetTlsEnabled(false));
+}
+
+// The server's close of the session is what switches TLS off at the end of a graceful stop.
+void TlsClient::OnTlsStopped() {
+  tls_enabled_ = false;
+  DropSession();
 }
 
 int TlsClient::ConnectSecurely() {
