@@ -197,6 +197,9 @@ int Scene::Run(const Errand& errand) {
 }
 
 testing::AssertionResult Scene::Holds(const Errand& errand, int code) {
+  if (const std::vector<std::string> complaints = site.complaints(); !complaints.empty()) {
+    return testing::AssertionFailure() << "The server complains: " << complaints.front();
+  }
   if (code == CORVANESSH_OK && !errand.fulfilled(*this)) {
     return testing::AssertionFailure() << "The " << errand.name << " claims a success it is not.";
   }

@@ -70,9 +70,9 @@ class Scene {
 
   int Run(const Errand& errand);
 
-  // What holds after any errand that has returned `code`: with 0 it is fulfilled, and any other
-  // code comes with a text. The file that a download was to replace is as it was, or holds the
-  // front of the new content.
+  // What holds after any errand that has returned `code`: the server has had no cause to complain,
+  // with 0 the errand is fulfilled, and any other code comes with a text. The file that a download
+  // was to replace is as it was, or holds the front of the new content.
   testing::AssertionResult Holds(const Errand& errand, int code);
   // The object, unless it was destroyed, is idle, logs on again and fetches a file.
   testing::AssertionResult Recovers();

@@ -33,6 +33,7 @@ struct Conduct {
   std::size_t piece_size = kNoLimit;     // Of what is sent, or taken, at once.
 
   std::uint32_t window = 1 << 21;
+  // Of 0 it names none, and the client is then to keep to the maximum that it announced itself.
   std::uint32_t max_packet = 32768;
 
   bool reverses_replies = false;  // Those to SFTP requests that have arrived together.

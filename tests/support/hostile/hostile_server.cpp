@@ -1,6 +1,7 @@
 #include "support/hostile/hostile_server.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "core/text.h"
@@ -37,8 +38,13 @@ void HostileServer::Send(Layer layer, std::string_view bytes) {
   if (holding_ && WireBufPeekFirstByte(bytes) >= SSH_MSG_USERAUTH_REQUEST) {
     held_.emplace_back(bytes);
   } else {
-    link_.SendPacket(bytes);
+    Blurt(bytes);
   }
+}
+
+void HostileServer::Blurt(std::string_view message) {
+  NoteGrant(message);
+  link_.SendPacket(message);
 }
 
 void HostileServer::SendChannelData(std::string_view data) {
@@ -101,6 +107,8 @@ void HostileServer::OnMessage(const std::string& message) {
     case SSH_MSG_CHANNEL_OPEN:
       fields.Text();
       client_channel_ = fields.Uint32();
+      fields.Uint32();  // Its window.
+      client_max_packet_ = fields.Uint32();
       Say(Wire(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, client_channel_, kServerChannel, conduct_.window,
                conduct_.max_packet));
       break;
@@ -118,7 +126,7 @@ void HostileServer::OnClientValue(FieldReader& fields) {
   Say(Wire(SSH_MSG_NEWKEYS));
   link_.SetOutgoingKeys(kex_.server_keys());
   holding_ = false;
-  for (const std::string& message : std::exchange(held_, {})) link_.SendPacket(message);
+  for (const std::string& message : std::exchange(held_, {})) Blurt(message);
 }
 
 void HostileServer::OnAuthRequest(FieldReader& fields) {
@@ -156,10 +164,41 @@ void HostileServer::OnChannelRequest(FieldReader& fields) {
 void HostileServer::OnChannelData(FieldReader& fields) {
   fields.Uint32();  // The channel.
   const std::string data = fields.Text();
+  CheckWithinGrant(data.size());
   sftp_input_ += data;
   window_used_ += data.size();
   if (window_used_ < conduct_.window / 2) return;
   Say(Wire(SSH_MSG_CHANNEL_WINDOW_ADJUST, client_channel_, std::exchange(window_used_, 0)));
+}
+
+// From what has gone out, whatever mischief made of it.
+void HostileServer::NoteGrant(std::string_view message) {
+  FieldReader fields(message);
+  const std::uint8_t number = fields.Byte();
+  const bool grants =
+      number == SSH_MSG_CHANNEL_OPEN_CONFIRMATION || number == SSH_MSG_CHANNEL_WINDOW_ADJUST;
+  if (!grants || fields.Uint32() != client_channel_) return;
+  if (number == SSH_MSG_CHANNEL_WINDOW_ADJUST) {
+    window_left_ += fields.Uint32();
+    return;
+  }
+  fields.Uint32();  // Ours.
+  window_left_ = fields.Uint32();
+  max_packet_ = fields.Uint32();
+}
+
+// The maximum packet limits the data of one message, as RFC 4254 section 5.2 has it.
+void HostileServer::CheckWithinGrant(std::size_t size) {
+  const std::uint32_t max_packet = max_packet_ != 0 ? max_packet_ : client_max_packet_;
+  const std::string data = "Channel data of " + std::to_string(size) + " bytes";
+  if (size > max_packet) {
+    complaints_.push_back(data + " in one message, above a maximum packet of " +
+                          std::to_string(max_packet) + ".");
+  }
+  if (size > window_left_) {
+    complaints_.push_back(data + " beyond a window of " + std::to_string(window_left_) + ".");
+  }
+  window_left_ -= std::min<std::uint64_t>(size, window_left_);
 }
 
 void HostileServer::AnswerSftpRequests() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/byte_peer.h"
@@ -17,7 +18,9 @@ namespace corvane::test {
 // it sends it, and then goes on as if it had sent the honest one.
 //
 // It lets anybody in, by key, password or keyboard-interactive. It answers a channel request that
-// wants no reply with SSH_MSG_IGNORE, which gives mischief a cue while the client is idle.
+// wants no reply with SSH_MSG_IGNORE, which gives mischief a cue while the client is idle. It
+// complains of channel data beyond the window or the maximum packet that the client has been
+// given, and takes the data all the same.
 class HostileServer final : public BytePeer {
  public:
   // The server asks for a new password in place of this one.
@@ -36,10 +39,15 @@ class HostileServer final : public BytePeer {
   // of the layers above wait for its end.
   void Send(Layer layer, std::string_view bytes);
   void SendChannelData(std::string_view data);
+  // An SSH message that does not wait for the end of a key exchange.
+  void Blurt(std::string_view message);
   // Does nothing while one is running.
   void BeginKeyExchange();
   ServerLink& link() { return link_; }
   const SftpServer& sftp() const { return sftp_; }
+
+  // Those made since the last call.
+  std::vector<std::string> TakeComplaints() { return std::exchange(complaints_, {}); }
 
  private:
   // Returns what was sent in the end.
@@ -53,6 +61,8 @@ class HostileServer final : public BytePeer {
   void LetIn();
   void OnChannelRequest(FieldReader& fields);
   void OnChannelData(FieldReader& fields);
+  void NoteGrant(std::string_view message);
+  void CheckWithinGrant(std::size_t size);
   void AnswerSftpRequests();
 
   const Conduct conduct_;
@@ -65,9 +75,13 @@ class HostileServer final : public BytePeer {
   std::vector<std::string> held_;
 
   std::uint32_t client_channel_ = 0;
-  std::uint32_t window_used_ = 0;
+  std::uint32_t client_max_packet_ = 0;
+  std::uint64_t window_left_ = 0;  // What the client may still send.
+  std::uint32_t max_packet_ = 0;   // As the client has been told it.
+  std::uint32_t window_used_ = 0;  // Since the last window adjust.
   std::string sftp_input_;
   SftpServer sftp_;
+  std::vector<std::string> complaints_;
 };
 
 }  // namespace corvane::test

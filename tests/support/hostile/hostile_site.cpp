@@ -1,5 +1,7 @@
 #include "support/hostile/hostile_site.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "support/hostile/hostile_server.h"
@@ -22,6 +24,7 @@ class HostileSite::Visit final : public BytePeer {
     const std::lock_guard lock(site_.mutex_);
     server_.Receive(bytes);
     site_.open_handles_ = server_.sftp().open_handles();
+    std::ranges::move(server_.TakeComplaints(), std::back_inserter(site_.complaints_));
   }
 
   void NoteSent(std::size_t count) override {
@@ -59,6 +62,11 @@ void HostileSite::set_files(MemoryFiles files) {
 std::size_t HostileSite::bytes_sent() const {
   const std::lock_guard lock(mutex_);
   return bytes_sent_;
+}
+
+std::vector<std::string> HostileSite::complaints() const {
+  const std::lock_guard lock(mutex_);
+  return complaints_;
 }
 
 std::size_t HostileSite::open_handles() const {

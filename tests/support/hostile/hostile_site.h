@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/byte_peer.h"
 #include "support/hostile/conduct.h"
@@ -42,6 +43,8 @@ class HostileSite {
   // Of the latest connection.
   std::size_t bytes_sent() const;
   std::size_t open_handles() const;
+  // What the servers have complained of, on all connections so far.
+  std::vector<std::string> complaints() const;
 
  private:
   class Visit;
@@ -51,6 +54,7 @@ class HostileSite {
   Conduct next_conduct_;
   std::size_t bytes_sent_ = 0;
   std::size_t open_handles_ = 0;
+  std::vector<std::string> complaints_;
   std::unique_ptr<Carrier> carrier_;
 };
 

@@ -93,7 +93,7 @@ Mischief Rekey() {
 }
 
 Mischief Blurt(std::string message) {
-  return [=](HostileServer& server, Utterance&) { server.link().SendPacket(message); };
+  return [=](HostileServer& server, Utterance&) { server.Blurt(message); };
 }
 
 Mischief HangUp() {
