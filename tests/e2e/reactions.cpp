@@ -1,5 +1,7 @@
 #include "e2e/reactions.h"
 
+#include <string>
+
 #ifndef _WIN32
 #include "support/native/controls.h"
 #endif
@@ -38,6 +40,20 @@ void ChangeEverything(Scene& scene) {
   }
 }
 
+// While an action runs, a second one is refused and changes nothing.
+void SecondAction(Scene& scene) {
+  const bool running = scene.host.GetInt(CORVANESSH_PROPERTY_ACTION_IDLE) == 0;
+  const std::size_t entries = scene.listed_names.size();
+  const int listed = scene.host.GetInt(CORVANESSH_PROPERTY_LISTING_COUNT);
+  const int code = scene.host.Do(CORVANESSH_METHOD_LIST_REMOTE_DIR);
+  if (!running) return;
+  if (code != CORVANESSH_ERROR_BUSY || scene.listed_names.size() != entries ||
+      scene.host.GetInt(CORVANESSH_PROPERTY_LISTING_COUNT) != listed) {
+    scene.broken_promises.push_back("A second action ran with code " + std::to_string(code) + ": " +
+                                    scene.host.error_text());
+  }
+}
+
 template <int... kMethods>
 void Do(Scene& scene) {
   (scene.host.Do(kMethods), ...);
@@ -58,7 +74,7 @@ constexpr Reaction kReactions[] = {
      Do<CORVANESSH_METHOD_SERVICE_EVENTS, CORVANESSH_METHOD_SERVICE_EVENTS>},
     {"Abort and ServiceEvents", Effect::kMayEndIt,
      Do<CORVANESSH_METHOD_ABORT, CORVANESSH_METHOD_SERVICE_EVENTS>},
-    {"a second action", Effect::kNone, Do<CORVANESSH_METHOD_LIST_REMOTE_DIR>},
+    {"a second action", Effect::kNone, SecondAction},
     {"a re-key", Effect::kNone,
      [](Scene& scene) { scene.host.Do(CORVANESSH_METHOD_APPLY_SETTING, {"SSHKeyRenegotiate"}); }},
     {"reading attributes", Effect::kNone, ReadAttributes},

@@ -200,6 +200,7 @@ testing::AssertionResult Scene::Holds(const Errand& errand, int code) {
   if (const std::vector<std::string> complaints = site.complaints(); !complaints.empty()) {
     return testing::AssertionFailure() << "The server complains: " << complaints.front();
   }
+  if (!broken_promises.empty()) return testing::AssertionFailure() << broken_promises.front();
   if (code == CORVANESSH_OK && !errand.fulfilled(*this)) {
     return testing::AssertionFailure() << "The " << errand.name << " claims a success it is not.";
   }

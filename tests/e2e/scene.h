@@ -70,9 +70,9 @@ class Scene {
 
   int Run(const Errand& errand);
 
-  // What holds after any errand that has returned `code`: the server has had no cause to complain,
-  // with 0 the errand is fulfilled, and any other code comes with a text. The file that a download
-  // was to replace is as it was, or holds the front of the new content.
+  // What holds after any errand that has returned `code`: neither the server nor the host has had
+  // cause to complain, with 0 the errand is fulfilled, and any other code comes with a text. The
+  // file that a download was to replace is as it was, or holds the front of the new content.
   testing::AssertionResult Holds(const Errand& errand, int code);
   // The object, unless it was destroyed, is idle, logs on again and fetches a file.
   testing::AssertionResult Recovers();
@@ -93,6 +93,8 @@ class Scene {
   // The remote files of OnBackgroundError, and the names of OnListingEntry.
   std::vector<std::string> failed_files;
   std::vector<std::string> listed_names;
+  // What the host has seen go wrong in the calls that it made from events.
+  std::vector<std::string> broken_promises;
 
  private:
   void Point();
