@@ -5,6 +5,7 @@
 
 #include "e2e/scene.h"
 #include "platform/clock.h"
+#include "ssh/kex/diffie_hellman.h"
 #include "support/hostile/hostile_server.h"
 #include "support/hostile/mischief.h"
 
@@ -61,6 +62,9 @@ const std::string kKeepAlive = Wire(SSH_MSG_GLOBAL_REQUEST, kKeepAliveRequest, t
 
 std::string OddNumber(std::size_t bytes) { return '\0' + std::string(bytes, '\xFF'); }
 
+// p - 1 of the group that the fixed exchange and the honest group exchange both use.
+const std::string kPrimeMinusOne((FixedDhGroup(DhGroupKind::kOakley2).p - 1).ToBytes().view());
+
 Mischief WithDhValue(const std::string& f) {
   return At(SSH_MSG_KEXDH_REPLY, Instead(Wire(SSH_MSG_KEXDH_REPLY, HostileHostKey(), f, "")));
 }
@@ -100,10 +104,13 @@ const Misbehaviour kMisbehaviours[] = {
     {"second reply", {At(SSH_MSG_KEXDH_REPLY, Twice())}, kLogOn, Violation("SSH_MSG_KEXDH_REPLY")},
     {"success in clear", {At(SSH_MSG_NEWKEYS, Blurt(Wire(SSH_MSG_USERAUTH_SUCCESS)))}, kLogOn, Violation("message 52")},
     {"debug in clear", {At(SSH_MSG_NEWKEYS, Precede(Wire(SSH_MSG_DEBUG, true, "", "")))}, kLogOn, kSuccess},
+    {"f of 0", {WithDhValue("")}, kLogOn, Violation("out of range")},
     {"f of 1", {WithDhValue("\1")}, kLogOn, Violation("out of range")},
+    {"f of p - 1", {WithDhValue(kPrimeMinusOne)}, kLogOn, Violation("out of range")},
     {"f above p", {WithDhValue(OddNumber(128))}, kLogOn, Violation("out of range")},
     {"tiny p", {WithGroup(OddNumber(64), "\2")}, kLogOn, Violation("512 bits"), kGroupExchange},
     {"vast p", {WithGroup(OddNumber(20000), "\2")}, kLogOn, Violation("160000 bits"), kGroupExchange},
+    {"even p", {WithGroup(kPrimeMinusOne, "\2")}, kLogOn, Violation("group is invalid"), kGroupExchange},
     {"g of 1", {WithGroup(OddNumber(128), "\1")}, kLogOn, Violation("group is invalid"), kGroupExchange},
     {"forged signature", {At(SSH_MSG_KEXDH_REPLY, FlipBit(-1))}, kLogOn, kUnverified},
     {"another's host key", {At(SSH_MSG_KEXDH_REPLY, FlipBit(kInsideModulus))}, kLogOn, kUnverified},
