@@ -11,8 +11,11 @@ constexpr std::uint32_t kDefaultKeepAliveTime = 7'200'000;
 constexpr std::uint32_t kDefaultKeepAliveInterval = 1000;
 
 // Before Vista the system does not tune its buffers.
+constexpr std::int32_t kBufferSizeBeforeVista = 64 * 1024;
+
+// 0 leaves the size to the system.
 std::int32_t DefaultBufferSize() {
-  return platform::GetOsVersion() < platform::kWindowsVista ? 65536 : 0;
+  return platform::GetOsVersion() < platform::kWindowsVista ? kBufferSizeBeforeVista : 0;
 }
 
 }  // namespace
