@@ -25,16 +25,15 @@ enum class KeyUse : char { kSignature = 'S', kAgreement = 'K' };
 struct CngCurve {
   const char16_t* ecdsa_name;
   const char16_t* ecdh_name;
-  std::uint32_t bits;
   char public_digit;
   char private_digit;
 };
 
 // In the order of EcCurve.
 constexpr CngCurve kCurves[] = {
-    {u"ECDSA_P256", u"ECDH_P256", 256, '1', '2'},
-    {u"ECDSA_P384", u"ECDH_P384", 384, '3', '4'},
-    {u"ECDSA_P521", u"ECDH_P521", 521, '5', '6'},
+    {u"ECDSA_P256", u"ECDH_P256", '1', '2'},
+    {u"ECDSA_P384", u"ECDH_P384", '3', '4'},
+    {u"ECDSA_P521", u"ECDH_P521", '5', '6'},
 };
 
 // CNG refuses its empty names.
@@ -133,7 +132,7 @@ int CngEcKey::Export(KeyScope scope, EcKeyParts& out) {
 int CngEcKey::Generate() {
   const CngCurve& curve = CngCurveOf(parts_.curve);
   platform::EcKey key;
-  RETURN_IF_ERROR(key.Generate(curve.ecdsa_name, curve.bits));
+  RETURN_IF_ERROR(key.Generate(curve.ecdsa_name, EcCurveBits(parts_.curve)));
   Str blob;
   RETURN_IF_ERROR(Fetch(blob, [&](MutableBytes room, std::size_t& size) {
     return key.ExportPrivateBlob(room, size);

@@ -1,21 +1,22 @@
 #include "crypto/key_parts.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace corvane {
+namespace {
 
-std::size_t EcCoordinateSize(EcCurve curve) {
-  switch (curve) {
-    case EcCurve::kP256:
-      return 32;
-    case EcCurve::kP384:
-      return 48;
-    case EcCurve::kP521:
-      return 66;
-    default:
-      return 0;
-  }
+// In the order of EcCurve.
+constexpr std::uint32_t kEcCurveBits[] = {256, 384, 521};
+
+}  // namespace
+
+std::uint32_t EcCurveBits(EcCurve curve) {
+  const auto index = static_cast<std::size_t>(curve);
+  return index < std::size(kEcCurveBits) ? kEcCurveBits[index] : 0;
 }
+
+std::size_t EcCoordinateSize(EcCurve curve) { return (EcCurveBits(curve) + 7) / 8; }
 
 Str BigEndianToWidth(ByteView number, std::size_t width) {
   while (number.size() > width && number[0] == 0) number = number.subspan(1);

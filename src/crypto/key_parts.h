@@ -51,7 +51,11 @@ struct EcKeyParts {
   void Clear() { *this = {}; }
 };
 
-// The bytes in a coordinate: 32, 48 or 66, and 0 for any other than the three curves.
+// The size of a key on the curve, in bits: 256, 384 or 521, and 0 for any other than the three
+// curves.
+std::uint32_t EcCurveBits(EcCurve curve);
+
+// The bytes that hold a coordinate, and 0 for any other than the three curves.
 std::size_t EcCoordinateSize(EcCurve curve);
 
 // The number with zeros added to or taken from its front until it is `width` bytes long. One that

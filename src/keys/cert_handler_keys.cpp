@@ -40,7 +40,7 @@ std::size_t CertHandler::PublicKeyBits() const {
     Str curve_oid;
     if (DerGetElementOidText(info.parameters, 0, curve_oid) != kOk) return 0;
     const NamedCurve* const curve = FindCurveByOid(curve_oid);
-    return curve != nullptr ? curve->bits : 0;
+    return curve != nullptr ? EcCurveBits(curve->id) : 0;
   }
   return info.public_key.size() * 8;
 }

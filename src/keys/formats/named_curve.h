@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -14,16 +13,15 @@ namespace corvane {
 
 struct NamedCurve {
   EcCurve id;
-  std::size_t bits;  // The size of the curve's order, which is that of a key on it.
   std::string_view oid;
   std::string_view ssh_name;
   std::string_view ssh_key_type;
 };
 
 inline constexpr NamedCurve kNamedCurves[] = {
-    {EcCurve::kP256, 256, "1.2.840.10045.3.1.7", "nistp256", "ecdsa-sha2-nistp256"},
-    {EcCurve::kP384, 384, "1.3.132.0.34", "nistp384", "ecdsa-sha2-nistp384"},
-    {EcCurve::kP521, 521, "1.3.132.0.35", "nistp521", "ecdsa-sha2-nistp521"},
+    {EcCurve::kP256, "1.2.840.10045.3.1.7", "nistp256", "ecdsa-sha2-nistp256"},
+    {EcCurve::kP384, "1.3.132.0.34", "nistp384", "ecdsa-sha2-nistp384"},
+    {EcCurve::kP521, "1.3.132.0.35", "nistp521", "ecdsa-sha2-nistp521"},
 };
 
 // Null when no curve has that id, OID, name (in either case) or key type.
