@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/table.h"
 #include "crypto/hash/hash_ctx.h"
 #include "crypto/primes.h"
 #include "crypto/random.h"
@@ -13,6 +14,15 @@ namespace {
 constexpr int kMinBits = 512;
 constexpr int kMaxBits = 4096;
 constexpr int kBitsStep = 64;
+
+// The sizes of q that FIPS 186-4 section 4.2 pairs with those of p, from the largest p down. A
+// smaller p has the least.
+struct SubgroupSize {
+  int least_p_bits;
+  int q_bits;
+};
+constexpr SubgroupSize kSubgroupSizes[] = {{3072, 256}, {2048, 224}};
+constexpr int kLeastSubgroupBits = 160;
 
 // Of a seed, of a SHA-1 digest, and of the q that is made from them.
 constexpr int kSeedBits = 160;
@@ -85,8 +95,9 @@ int TrySeed(ByteView seed, int p_bits, DsaParameters& out, bool& found) {
 }  // namespace
 
 int DsaSubgroupBits(int p_bits) {
-  if (p_bits < 2048) return 160;
-  return p_bits < 3072 ? 224 : 256;
+  const SubgroupSize* const size = FindRowIf(
+      kSubgroupSizes, [p_bits](const SubgroupSize& row) { return p_bits >= row.least_p_bits; });
+  return size != nullptr ? size->q_bits : kLeastSubgroupBits;
 }
 
 int GenerateDsaParameters(int p_bits, DsaParameters& out) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/errors.h"
 #include "core/hex.h"
 #include "core/str_cat.h"
+#include "crypto/dsa_parameters.h"
 #include "crypto/hash/hash_ctx.h"
 #include "support/printers.h"
 #include "support/vectors.h"
@@ -236,6 +239,12 @@ TEST(DsaKey, GeneratesSoundKeysInBothWays) {
     EXPECT_TRUE(Verifies(KeyOf(parts), Sha1Digest("a"), signature));
     EXPECT_FALSE(Verifies(KeyOf(parts), Sha1Digest("b"), signature));
   }
+}
+
+TEST(DsaParameters, PairTheSizeOfQWithThatOfP) {
+  const std::pair<int, int> p_and_q[] = {{512, 160},  {2047, 160}, {2048, 224},
+                                         {3071, 224}, {3072, 256}, {4096, 256}};
+  for (const auto& [p_bits, q_bits] : p_and_q) EXPECT_EQ(DsaSubgroupBits(p_bits), q_bits) << p_bits;
 }
 
 }  // namespace
