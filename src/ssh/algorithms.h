@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,8 +15,11 @@
 #include "core/text.h"
 #include "crypto/cipher/algorithms.h"
 #include "crypto/hash/hash_ctx.h"
+#include "platform/crypto_provider.h"
 
 namespace corvane {
+
+using platform::SessionCipher;
 
 enum class DhGroupKind {
   kOakley2,
@@ -66,17 +70,19 @@ struct SshCipherAlgorithm {
   std::size_t key_size;
   std::size_t iv_size;
   std::size_t block_size;  // What packets are padded to.
+  // The key that a Windows provider makes of it, for the ciphers that may run there.
+  std::optional<SessionCipher> provider_cipher = std::nullopt;
 };
 
 inline constexpr SshCipherAlgorithm kSshKnownCipherAlgorithms[] = {
-    {"aes256-ctr", CipherId::kAes, SshCipherMode::kCtr, 32, 16, 16},
-    {"aes256-cbc", CipherId::kAes, SshCipherMode::kCbc, 32, 16, 16},
-    {"aes192-ctr", CipherId::kAes, SshCipherMode::kCtr, 24, 16, 16},
-    {"aes192-cbc", CipherId::kAes, SshCipherMode::kCbc, 24, 16, 16},
-    {"aes128-ctr", CipherId::kAes, SshCipherMode::kCtr, 16, 16, 16},
-    {"aes128-cbc", CipherId::kAes, SshCipherMode::kCbc, 16, 16, 16},
-    {"3des-ctr", CipherId::kTripleDes, SshCipherMode::kCtr, 24, 8, 8},
-    {"3des-cbc", CipherId::kTripleDes, SshCipherMode::kCbc, 24, 8, 8},
+    {"aes256-ctr", CipherId::kAes, SshCipherMode::kCtr, 32, 16, 16, SessionCipher::kAes256},
+    {"aes256-cbc", CipherId::kAes, SshCipherMode::kCbc, 32, 16, 16, SessionCipher::kAes256},
+    {"aes192-ctr", CipherId::kAes, SshCipherMode::kCtr, 24, 16, 16, SessionCipher::kAes192},
+    {"aes192-cbc", CipherId::kAes, SshCipherMode::kCbc, 24, 16, 16, SessionCipher::kAes192},
+    {"aes128-ctr", CipherId::kAes, SshCipherMode::kCtr, 16, 16, 16, SessionCipher::kAes128},
+    {"aes128-cbc", CipherId::kAes, SshCipherMode::kCbc, 16, 16, 16, SessionCipher::kAes128},
+    {"3des-ctr", CipherId::kTripleDes, SshCipherMode::kCtr, 24, 8, 8, SessionCipher::kTripleDes},
+    {"3des-cbc", CipherId::kTripleDes, SshCipherMode::kCbc, 24, 8, 8, SessionCipher::kTripleDes},
     {"cast128-cbc", CipherId::kCast128, SshCipherMode::kCbc, 16, 8, 8},
     {"blowfish-cbc", CipherId::kBlowfish, SshCipherMode::kCbc, 16, 8, 8},
     {"arcfour", CipherId::kRc4, SshCipherMode::kStream, 16, 0, 8},

@@ -5,27 +5,16 @@
 #include "crypto/csp_handle.h"
 
 namespace corvane {
-namespace {
-
-using platform::SessionCipher;
-
-SessionCipher SessionCipherOf(const SshCipherAlgorithm& algorithm) {
-  if (algorithm.cipher == CipherId::kTripleDes) return SessionCipher::kTripleDes;
-  const std::size_t key_bits = 8 * algorithm.key_size;
-  if (key_bits == 128) return SessionCipher::kAes128;
-  return key_bits == 192 ? SessionCipher::kAes192 : SessionCipher::kAes256;
-}
-
-}  // namespace
 
 int ProviderCipher::SetKey(const SshCipherAlgorithm& algorithm, CipherDirection direction,
                            ByteView key, ByteView iv) {
   direction_ = direction;
+  if (!algorithm.provider_cipher) return kCipherProviderMissing;
   provider_ = platform::CryptoProvider::OpenEphemeral(algorithm.cipher == CipherId::kAes
                                                           ? platform::ProviderType::kRsaAes
                                                           : platform::ProviderType::kRsaFull);
   if (!provider_) return kCipherProviderMissing;
-  key_ = provider_.ImportKey(PlainTextKeyBlob(SessionCipherOf(algorithm), key).bytes());
+  key_ = provider_.ImportKey(PlainTextKeyBlob(*algorithm.provider_cipher, key).bytes());
   if (!key_) return kKeyImportFailed;
 
   if (algorithm.mode == SshCipherMode::kCtr) {
