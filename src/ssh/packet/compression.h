@@ -18,6 +18,11 @@ namespace corvane {
 // A message in pieces, so that nobody has to join a header and its data beforehand.
 using MessagePieces = std::initializer_list<ByteView>;
 
+// Appends the pieces to `out`, one after the other.
+inline void AppendPieces(Str& out, MessagePieces message) {
+  for (const ByteView piece : message) out.AppendBytes(piece);
+}
+
 class Deflater {
  public:
   // Appends the compressed message to `out`.

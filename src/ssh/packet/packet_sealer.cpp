@@ -24,7 +24,7 @@ int PacketSealer::Seal(MessagePieces message, Str& out, ErrorText& error) {
   if (protection_.compressed()) {
     RETURN_IF_ERROR(deflater_.Compress(message, out, error));
   } else {
-    for (const ByteView piece : message) out.AppendBytes(piece);
+    AppendPieces(out, message);
   }
   const std::size_t padding = PaddingFor(out.size() - start);
   RETURN_IF_ERROR(FillRandom(out.Extend(padding), error));

@@ -12,7 +12,7 @@ constexpr std::size_t kMaxUnsentSize = 4 * 1024 * 1024;
 
 Str Join(MessagePieces pieces) {
   Str joined;
-  for (const ByteView piece : pieces) joined.AppendBytes(piece);
+  AppendPieces(joined, pieces);
   return joined;
 }
 
