@@ -79,14 +79,18 @@ int SftpComponent::SetProperty(std::int32_t id, std::int64_t slot, std::int32_t 
   return core_.RunGuarded([&] {
     const FormedId asked = SplitId(id, CORVANESSH_FORM_BYTES);
     const Property* property = FindProperty(asked.id);
-    if (property == nullptr || !property->set) return kRefused;
+    if (property == nullptr) return kRefused;
 
-    // In the wide form, bytes end with a NUL like a text.
+    // In the wide form, bytes end with a NUL like a text, and a text that cannot be converted is
+    // refused before a read-only property is.
     const bool wide = asked.form == CORVANESSH_FORM_WIDE;
     const bool as_text = wide && property->type == ValueType::kBytes;
+    const bool converted = wide && (property->type == ValueType::kText || as_text);
+    if (!property->set && !converted) return kRefused;
     Value value;
     RETURN_IF_ERROR(
         ReadArgument(as_text ? ValueType::kText : property->type, wide, slot, &length, value));
+    if (!property->set) return kRefused;
     return StoreOutcome(property->set(core_, value));
   });
 }
