@@ -143,7 +143,10 @@ int FileUpload::Finish() {
 int FileUpload::SetRemoteFileTimes() {
   FileTimes times;
   if (const int code = FileGetTimes(local_name_, session_.link().HostCodePage(), times)) {
-    return FailRemoteFileTimes(code, SocketErrorText(code));
+    const Str reason = SocketErrorText(code);
+    events().OnBackgroundError(kSftpInvalidAttributes,
+                               StrCat("Failed to set remote file times. (", reason, ")"), "", "");
+    return session_.error().Fail(code, reason);
   }
   const SftpFileAttributes attributes{.flags = SSH_FILEXFER_ATTR_ACCESSTIME |
                                                SSH_FILEXFER_ATTR_CREATETIME |
@@ -154,21 +157,13 @@ int FileUpload::SetRemoteFileTimes() {
   const int version = session_.version();
   ErrorText& error = session_.error();
   WireBuffer request;
-  const int code =
+  // Times without an owner or a group fit every version.
+  IgnoreError(
       version < 4
           ? SetStatRequest(SSH_FXP_SETSTAT, remote_path_, attributes, version, request, error)
-          : SetStatRequest(SSH_FXP_FSETSTAT, *handle_, attributes, version, request, error);
-  // A copy, since the event may change the text.
-  if (code != kOk) return FailRemoteFileTimes(code, Str(error.text()));
+          : SetStatRequest(SSH_FXP_FSETSTAT, *handle_, attributes, version, request, error));
   EndDataWith(std::move(request));
   return kOk;
-}
-
-// The host hears of it as well.
-int FileUpload::FailRemoteFileTimes(int code, const Str& reason) {
-  events().OnBackgroundError(kSftpInvalidAttributes,
-                             StrCat("Failed to set remote file times. (", reason, ")"), "", "");
-  return session_.error().Fail(code, reason);
 }
 
 // A full disk or a quota may show only here.

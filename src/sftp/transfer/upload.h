@@ -35,7 +35,6 @@ class FileUpload final : public SftpTransfer {
   void ReportBlock(const Block& block);
   [[nodiscard]] int Finish();
   [[nodiscard]] int SetRemoteFileTimes();
-  [[nodiscard]] int FailRemoteFileTimes(int code, const Str& reason);
 
   enum class Source {
     kReading,
