@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstddef>
 
 #include "crypto/cpu_features.h"
@@ -18,6 +19,8 @@ constexpr std::size_t kBlockSize = 64;
 // a time. This is a window on its last four groups, which unrolled loops keep in registers.
 class Schedule {
  public:
+  Schedule() = default;
+
   // `byte_order` shuffles sixteen bytes of the block into the words of a group.
   [[SHA_TARGET]] Schedule(const std::uint8_t* block, __m128i byte_order) {
 #pragma GCC unroll 4
@@ -61,18 +64,68 @@ template <int kPlace>
   return _mm_extract_epi32(packed, 3 - kPlace);
 }
 
-// Twenty rounds. The word e is what a was four rounds earlier, rotated. So from a block's second
-// group on, `e` holds that earlier `abcd`, and sha1nexte does the rotation.
-template <int kStage>
-[[SHA_TARGET, gnu::always_inline]] inline void Sha1Stage(__m128i& abcd, __m128i& e,
-                                                         Schedule& schedule) {
+// A message's chaining words, as the instructions take them.
+struct Sha1Lane {
+  __m128i abcd;
+  __m128i e;
+};
+
+// Twenty rounds of each lane, a group of four at a time in one lane after the other, so that the
+// lanes' chains of sha1rnds4 overlap. The word e is what a was four rounds earlier, rotated. So
+// from a block's second group on, `e` holds that earlier `abcd`, and sha1nexte does the rotation.
+template <int kStage, std::size_t kLanes>
+[[SHA_TARGET, gnu::always_inline]] inline void Sha1Stage(std::array<Sha1Lane, kLanes>& lanes,
+                                                         std::array<Schedule, kLanes>& schedules) {
   constexpr std::size_t kGroupsPerStage = 5;
 #pragma GCC unroll 5
   for (std::size_t i = kStage * kGroupsPerStage; i < (kStage + 1) * kGroupsPerStage; ++i) {
-    const __m128i words = schedule.Sha1Group(i);
-    const __m128i input = i == 0 ? _mm_add_epi32(e, words) : _mm_sha1nexte_epu32(e, words);
-    e = abcd;
-    abcd = _mm_sha1rnds4_epu32(abcd, input, kStage);
+#pragma GCC unroll 2
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      auto& [abcd, e] = lanes[lane];
+      const __m128i words = schedules[lane].Sha1Group(i);
+      const __m128i input = i == 0 ? _mm_add_epi32(e, words) : _mm_sha1nexte_epu32(e, words);
+      e = abcd;
+      abcd = _mm_sha1rnds4_epu32(abcd, input, kStage);
+    }
+  }
+}
+
+// Carries each lane's chaining words over `block_count` blocks, which begin at its entry of
+// `blocks`.
+template <std::size_t kLanes>
+[[SHA_TARGET, gnu::always_inline]] inline void Sha1Lanes(
+    const std::array<std::array<std::uint32_t, 5>*, kLanes>& words,
+    std::array<const std::uint8_t*, kLanes> blocks, std::size_t block_count) {
+  const __m128i reverse_all = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  std::array<Sha1Lane, kLanes> lanes;
+#pragma GCC unroll 2
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    const auto& [a, b, c, d, e] = *words[lane];
+    lanes[lane] = {Pack(a, b, c, d), Pack(e, 0, 0, 0)};
+  }
+  for (std::size_t block = 0; block < block_count; ++block) {
+    const std::array<Sha1Lane, kLanes> start = lanes;
+    std::array<Schedule, kLanes> schedules;
+#pragma GCC unroll 2
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      schedules[lane] = Schedule(blocks[lane], reverse_all);
+      blocks[lane] += kBlockSize;
+    }
+    Sha1Stage<0>(lanes, schedules);
+    Sha1Stage<1>(lanes, schedules);
+    Sha1Stage<2>(lanes, schedules);
+    Sha1Stage<3>(lanes, schedules);
+#pragma GCC unroll 2
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      lanes[lane].e = _mm_sha1nexte_epu32(lanes[lane].e, start[lane].e);
+      lanes[lane].abcd = _mm_add_epi32(lanes[lane].abcd, start[lane].abcd);
+    }
+  }
+#pragma GCC unroll 2
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    const auto [abcd, e] = lanes[lane];
+    *words[lane] = {Unpack<0>(abcd), Unpack<1>(abcd), Unpack<2>(abcd), Unpack<3>(abcd),
+                    Unpack<0>(e)};
   }
 }
 
@@ -84,21 +137,14 @@ bool HasShaInstructions() {
 }
 
 [[SHA_TARGET]] void Sha1TransformX86(std::array<std::uint32_t, 5>& words, ByteView blocks) {
-  const __m128i reverse_all = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  __m128i abcd = Pack(words[0], words[1], words[2], words[3]);
-  __m128i e = Pack(words[4], 0, 0, 0);
-  for (; !blocks.empty(); blocks = blocks.subspan(kBlockSize)) {
-    const __m128i start_abcd = abcd;
-    const __m128i start_e = e;
-    Schedule schedule(blocks.data(), reverse_all);
-    Sha1Stage<0>(abcd, e, schedule);
-    Sha1Stage<1>(abcd, e, schedule);
-    Sha1Stage<2>(abcd, e, schedule);
-    Sha1Stage<3>(abcd, e, schedule);
-    e = _mm_sha1nexte_epu32(e, start_e);
-    abcd = _mm_add_epi32(abcd, start_abcd);
-  }
-  words = {Unpack<0>(abcd), Unpack<1>(abcd), Unpack<2>(abcd), Unpack<3>(abcd), Unpack<0>(e)};
+  Sha1Lanes<1>({&words}, {blocks.data()}, blocks.size() / kBlockSize);
+}
+
+[[SHA_TARGET]] void Sha1TransformX86Pair(std::array<std::uint32_t, 5>& first, ByteView first_blocks,
+                                         std::array<std::uint32_t, 5>& second,
+                                         ByteView second_blocks) {
+  Sha1Lanes<2>({&first, &second}, {first_blocks.data(), second_blocks.data()},
+               first_blocks.size() / kBlockSize);
 }
 
 [[SHA_TARGET]] void Sha256TransformX86(std::array<std::uint32_t, 8>& words, ByteView blocks) {

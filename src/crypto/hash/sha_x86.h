@@ -15,4 +15,9 @@ bool HasShaInstructions();
 void Sha1TransformX86(std::array<std::uint32_t, 5>& words, ByteView blocks);
 void Sha256TransformX86(std::array<std::uint32_t, 8>& words, ByteView blocks);
 
+// The same for two messages at once, whose rounds interleave, so that neither waits on the other.
+// The two views hold the same number of blocks.
+void Sha1TransformX86Pair(std::array<std::uint32_t, 5>& first, ByteView first_blocks,
+                          std::array<std::uint32_t, 5>& second, ByteView second_blocks);
+
 }  // namespace corvane
