@@ -21,16 +21,27 @@ class BlockBuffer {
   // Hands `consume` runs of whole blocks, straight from `data` where it can, and keeps the rest.
   template <typename Consume>
   void Feed(ByteView data, const Consume& consume) {
-    if (room() < kBlockSize) {
-      const bool completes_block = data.size() >= room();
-      data = Keep(data);
-      if (completes_block) consume(ByteView(block_));
-    }
+    data = Complete(data, consume);
     const std::size_t whole = data.size() - data.size() % kBlockSize;
     if (whole > 0) consume(ByteView(data.first(whole)));
-    message_size_ += whole;
+    Skip(whole);
     Keep(data.subspan(whole));
   }
+
+  // Fills a block begun earlier, and hands it to `consume` once it is whole. Returns the rest of
+  // `data`, which is empty or starts a block.
+  template <typename Consume>
+  ByteView Complete(ByteView data, const Consume& consume) {
+    if (room() == kBlockSize) return data;
+    const bool completes_block = data.size() >= room();
+    data = Keep(data);
+    if (completes_block) consume(ByteView(block_));
+    return data;
+  }
+
+  // Counts whole blocks that the caller consumed straight from the message. Only where a block
+  // starts.
+  void Skip(std::size_t size) { message_size_ += size; }
 
  private:
   // Copies what fits into the present block, and returns the rest.

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -20,9 +21,10 @@ template <typename Word>
 using BlockWords = std::array<Word, kWordsPerBlock>;
 
 // A running hash. It starts from the chaining words `kInitial`, which `Transform` carries over any
-// number of whole blocks. A copy goes on independently.
+// number of whole blocks. A copy goes on independently. `PairTransform`, where there is one, does
+// the same for two messages at once, over the same number of blocks each.
 template <const auto& kInitial, auto Transform, std::endian kOrder,
-          std::size_t kDigestBytes = sizeof(kInitial)>
+          std::size_t kDigestBytes = sizeof(kInitial), auto PairTransform = nullptr>
 class MdHash {
   using Word = typename std::remove_cvref_t<decltype(kInitial)>::value_type;
 
@@ -30,8 +32,27 @@ class MdHash {
   static constexpr std::size_t kDigestSize = kDigestBytes;
   static constexpr std::size_t kBlockSize = kWordsPerBlock * sizeof(Word);
 
-  void Update(ByteView data) {
-    buffer_.Feed(data, [this](ByteView blocks) { Transform(words_, blocks); });
+  void Update(ByteView data) { buffer_.Feed(data, Transformer()); }
+
+  // The same as `first.Update(first_data); second.Update(second_data);` for two different hashes.
+  // The blocks that both messages have whole go through PairTransform side by side.
+  static void UpdatePair(MdHash& first, ByteView first_data, MdHash& second, ByteView second_data) {
+    if constexpr (!std::is_null_pointer_v<decltype(PairTransform)>) {
+      first_data = first.buffer_.Complete(first_data, first.Transformer());
+      second_data = second.buffer_.Complete(second_data, second.Transformer());
+      const std::size_t shorter = std::min(first_data.size(), second_data.size());
+      const std::size_t common = shorter - shorter % kBlockSize;
+      if (common > 0) {
+        PairTransform(first.words_, first_data.first(common), second.words_,
+                      second_data.first(common));
+        first.buffer_.Skip(common);
+        second.buffer_.Skip(common);
+      }
+      first_data = first_data.subspan(common);
+      second_data = second_data.subspan(common);
+    }
+    first.Update(first_data);
+    second.Update(second_data);
   }
 
   // The digest of all that was fed so far.
@@ -46,6 +67,10 @@ class MdHash {
 
  private:
   static constexpr std::size_t kLengthSize = 2 * sizeof(Word);
+
+  auto Transformer() {
+    return [this](ByteView blocks) { Transform(words_, blocks); };
+  }
 
   template <typename T>
   static void Store(std::uint8_t* bytes, T value) {

@@ -40,4 +40,12 @@ void Sha1Transform(Sha1Words& words, ByteView blocks) {
   CompressBlocks<std::endian::big>(words, blocks, Compress);
 }
 
+// The portable rounds gain nothing from a second message beside them.
+void Sha1TransformPair(Sha1Words& first, ByteView first_blocks, Sha1Words& second,
+                       ByteView second_blocks) {
+  if (HasShaInstructions()) return Sha1TransformX86Pair(first, first_blocks, second, second_blocks);
+  CompressBlocks<std::endian::big>(first, first_blocks, Compress);
+  CompressBlocks<std::endian::big>(second, second_blocks, Compress);
+}
+
 }  // namespace corvane

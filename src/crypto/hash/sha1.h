@@ -18,6 +18,12 @@ inline constexpr Sha1Words kSha1Initial = {0x67452301, 0xefcdab89, 0x98badcfe, 0
 
 void Sha1Transform(Sha1Words& words, ByteView blocks);
 
-using Sha1State = MdHash<kSha1Initial, Sha1Transform, std::endian::big>;
+// Two messages at once, each as Sha1Transform would carry it. The views hold the same number of
+// blocks.
+void Sha1TransformPair(Sha1Words& first, ByteView first_blocks, Sha1Words& second,
+                       ByteView second_blocks);
+
+using Sha1State =
+    MdHash<kSha1Initial, Sha1Transform, std::endian::big, sizeof(kSha1Initial), Sha1TransformPair>;
 
 }  // namespace corvane
