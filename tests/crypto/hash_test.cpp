@@ -51,6 +51,62 @@ TEST(Hash, PadsEveryLengthWhereverTheMessageIsCut) {
   });
 }
 
+// Two messages that have taken in `before` bytes each, and then take in `size` bytes side by side.
+struct PairCase {
+  std::size_t first_before;
+  std::size_t first_size;
+  std::size_t second_before;
+  std::size_t second_size;
+  HashId second_id = HashId::kSha1;
+};
+
+// Hashes or MACs the cases in pairs, and one by one.
+template <typename Make>
+void ExpectPairsAsSingles(const Make& make) {
+  constexpr PairCase kCases[] = {
+      {0, 0, 0, 0},
+      {0, 64, 0, 64},
+      {1, 63, 63, 1},
+      {0, 65, 0, 63},
+      {1, 191, 0, 128},
+      {63, 130, 5, 200},
+      {0, 1, 64, 0},
+      {4, 32768, 4, 13},
+      {4, 13, 4, 32768},
+      {4, 32768, 4, 32768},
+      {0, 200, 0, 200, HashId::kMd5},
+  };
+  std::array<std::uint8_t, 2 * (4 + 32768)> bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + i / 251);
+  const ByteView first_bytes = ByteView(bytes).first(bytes.size() / 2);
+  const ByteView second_bytes = ByteView(bytes).last(bytes.size() / 2);
+
+  for (const PairCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.first_before << "+" << c.first_size << " beside "
+                                    << c.second_before << "+" << c.second_size);
+    auto first = make(HashId::kSha1);
+    auto second = make(c.second_id);
+    first.Update(first_bytes.first(c.first_before));
+    second.Update(second_bytes.first(c.second_before));
+    auto first_alone = first;
+    auto second_alone = second;
+    first_alone.Update(first_bytes.subspan(c.first_before, c.first_size));
+    second_alone.Update(second_bytes.subspan(c.second_before, c.second_size));
+
+    decltype(first)::UpdatePair(first, first_bytes.subspan(c.first_before, c.first_size), second,
+                                second_bytes.subspan(c.second_before, c.second_size));
+    EXPECT_EQ(first.Final(), first_alone.Final());
+    EXPECT_EQ(second.Final(), second_alone.Final());
+  }
+}
+
+TEST(Hash, UpdatesAPairAsEachAlone) {
+  test::OnBothCpuPaths([] {
+    ExpectPairsAsSingles([](HashId id) { return HashCtx(id); });
+    ExpectPairsAsSingles([](HashId id) { return HmacCtx(id, "key"); });
+  });
+}
+
 TEST(Hash, StartsAsSha1AndSelectsOnlyKnownAlgorithms) {
   HashCtx hash;
   hash.Update("abc");
@@ -72,6 +128,10 @@ TEST(Hmac, MatchesTheVectorsMessageAfterMessage) {
       hmac.Update(vector.Bytes("Msg"));
       EXPECT_EQ(ToHex(hmac.Final()), vector.Text("MD"));
     }
+    HmacCtx twin = hmac;
+    HmacCtx::UpdatePair(hmac, vector.Bytes("Msg"), twin, vector.Bytes("Msg"));
+    EXPECT_EQ(ToHex(twin.Final()), vector.Text("MD"));
+    EXPECT_EQ(ToHex(hmac.Final()), vector.Text("MD"));
     EXPECT_EQ(hmac.Final(), Hmac(id, vector.Bytes("Key"), ""));
   });
 }

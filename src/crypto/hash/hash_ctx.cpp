@@ -26,6 +26,17 @@ void HashCtx::Update(ByteView data) {
   std::visit([data](auto& hash) { hash.Update(data); }, state_);
 }
 
+void HashCtx::UpdatePair(HashCtx& first, ByteView first_data, HashCtx& second,
+                         ByteView second_data) {
+  auto* const first_sha1 = std::get_if<Sha1State>(&first.state_);
+  auto* const second_sha1 = std::get_if<Sha1State>(&second.state_);
+  if (first_sha1 != nullptr && second_sha1 != nullptr) {
+    return Sha1State::UpdatePair(*first_sha1, first_data, *second_sha1, second_data);
+  }
+  first.Update(first_data);
+  second.Update(second_data);
+}
+
 Str HashCtx::Final() const {
   return std::visit([](const auto& hash) { return hash.Final(); }, state_);
 }

@@ -53,6 +53,11 @@ class HashCtx {
 
   void Update(ByteView data);
 
+  // The same as `first.Update(first_data); second.Update(second_data);` for two different hashes,
+  // and faster when both are SHA-1.
+  static void UpdatePair(HashCtx& first, ByteView first_data, HashCtx& second,
+                         ByteView second_data);
+
   // The digest of all that was fed so far. It does not start a new message.
   Str Final() const;
 

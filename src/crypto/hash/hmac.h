@@ -22,6 +22,13 @@ class HmacCtx {
 
   void Update(ByteView data) { inner_.Update(data); }
 
+  // The same as `first.Update(first_data); second.Update(second_data);` for two different MACs,
+  // such as those of two packets, and faster when both are of SHA-1.
+  static void UpdatePair(HmacCtx& first, ByteView first_data, HmacCtx& second,
+                         ByteView second_data) {
+    HashCtx::UpdatePair(first.inner_, first_data, second.inner_, second_data);
+  }
+
   // Returns the MAC of the message, and starts the next one.
   Str Final();
 
