@@ -31,6 +31,19 @@ void OwnHmac(benchmark::State& state, HashId id, CpuPath path = CpuPath::kFastes
   SelectCpuPath(CpuPath::kFastest);
 }
 
+// Two packets side by side, as the packet layer MACs them.
+void OwnHmacPair(benchmark::State& state, HashId id) {
+  HmacCtx first(id, kKey);
+  HmacCtx second(id, kKey);
+  for (auto _ : state) {
+    HmacCtx::UpdatePair(first, kSequenceNumber, second, kSequenceNumber);
+    HmacCtx::UpdatePair(first, kPacket, second, kPacket);
+    benchmark::DoNotOptimize(first.Final());
+    benchmark::DoNotOptimize(second.Final());
+  }
+  state.SetBytesProcessed(state.iterations() * 2 * kPacket.size());
+}
+
 void OpenSslHmac(benchmark::State& state, std::string digest) {
   const std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> algorithm(
       EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
@@ -55,6 +68,7 @@ void OpenSslHmac(benchmark::State& state, std::string digest) {
 }
 
 BENCHMARK_CAPTURE(OwnHmac, Sha1, HashId::kSha1);
+BENCHMARK_CAPTURE(OwnHmacPair, Sha1, HashId::kSha1);
 BENCHMARK_CAPTURE(OwnHmac, Sha1Portable, HashId::kSha1, CpuPath::kPortable);
 BENCHMARK_CAPTURE(OpenSslHmac, Sha1, "SHA1");
 BENCHMARK_CAPTURE(OwnHmac, Sha256, HashId::kSha256);
