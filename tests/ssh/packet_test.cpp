@@ -136,6 +136,29 @@ TEST(Packets, AWholePacketIsOpenedWhereItLies) {
   EXPECT_EQ(message.data(), &wire.bytes()[kPacketHeaderSize]);
 }
 
+// Behind a data message the next packet is opened at once, and the two MACs worked out together.
+TEST(Packets, DataMessagesInARowArriveAsSent) {
+  const auto data = [](std::size_t size) { return "\x5e" + RandomBytes(size); };
+  const Messages messages = {data(32768), data(32768), data(13), "\x5f", data(700), data(1)};
+  for (const char* cipher : {"aes256-ctr", "aes128-cbc", "3des-ctr", "aes256-gcm@openssh.com"}) {
+    for (const char* mac : {"hmac-sha1", "hmac-sha1-96", "hmac-sha2-256", "hmac-md5"}) {
+      Link link(Keys(cipher, mac));
+      for (const std::size_t piece_size : {SIZE_MAX, std::size_t{40000}, std::size_t{1000}}) {
+        OnBothCpuPaths([&] { EXPECT_EQ(link.Open(link.Seal(messages), piece_size), messages); });
+      }
+    }
+  }
+}
+
+TEST(Packets, ABadMacBehindADataMessageFailsOnlyAfterIt) {
+  Link link(Keys("aes256-ctr"));
+  Str wire = link.Seal({"\x5e" + RandomBytes(100), "\x5e" + RandomBytes(100)});
+  wire.mutable_bytes().back() ^= 1;
+  EXPECT_EQ(link.Open(wire).size(), 1);
+  EXPECT_EQ(link.code, kDecryptionFailed);
+  EXPECT_EQ(link.error.text(), "SSH packet verification failed: HMAC mismatch");
+}
+
 TEST(Packets, ArePaddedToWholeBlocks) {
   const Str clear = Link().Seal({"x"});
   EXPECT_EQ(clear.size(), 16);

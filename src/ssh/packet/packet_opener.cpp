@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "ssh/messages.h"
 
 namespace corvane {
 namespace {
@@ -38,18 +39,71 @@ void PacketOpener::AllowChannelPackets(std::size_t max_packet) {
 int PacketOpener::Open(MutableBytes& input, ByteView& message, ErrorText& error) {
   message = {};
   if (std::exchange(cut_is_spent_, false)) cut_.Clear();
+  if (ahead_) {
+    const OpenedAhead ahead = *std::exchange(ahead_, std::nullopt);
+    if (input.size() < ahead.size + protection_.trailer_size()) return InvalidLength(error);
+    return Finish(input, ahead.size, ahead.mac, message, error);
+  }
   if (packet_size_ == 0) {
     const MutableBytes head = Gather(input, HeadSize());
     if (head.empty()) return kOk;
     RETURN_IF_ERROR(ReadLength(head, error));
   }
-  const MutableBytes whole = Gather(input, packet_size_ + protection_.trailer_size());
+  const std::size_t size = packet_size_;
+  const MutableBytes whole = Gather(input, size + protection_.trailer_size());
   if (whole.empty()) return kOk;
-  if (cut_.empty()) input = input.subspan(whole.size());
+  packet_size_ = 0;
+
+  const MutableBytes packet = whole.first(size);
+  const ByteView trailer = whole.subspan(size);
+  RETURN_IF_ERROR(Decrypt(packet, trailer, error));
+  if (protection_.cipher().gcm() != nullptr) return Finish(input, size, {}, message, error);
+
+  Str mac;
+  const bool lies_whole = cut_.empty();
+  if (lies_whole && MayOpenBehind(packet)) {
+    RETURN_IF_ERROR(OpenBehind(packet, input.subspan(whole.size()), mac, error));
+  }
+  if (!ahead_) mac = protection_.Mac(packet);
+  return Finish(input, size, mac, message, error);
+}
+
+// Only a data message is sure to leave the keys for the packet behind it as they are, and under
+// compression its number is not to be seen.
+bool PacketOpener::MayOpenBehind(ByteView packet) const {
+  return protection_.mac_algorithm().mac_size > 0 && !protection_.compressed() &&
+         packet.size() > kPacketHeaderSize && packet[kPacketHeaderSize] == SSH_MSG_CHANNEL_DATA;
+}
+
+// Decrypts the packet that follows `packet` in `input`, if it lies whole there, and works out the
+// MACs of both. The next Open takes it.
+int PacketOpener::OpenBehind(ByteView packet, MutableBytes input, Str& mac, ErrorText& error) {
+  if (input.size() < HeadSize()) return kOk;
+  RETURN_IF_ERROR(ReadLength(input.first(HeadSize()), error));
+  const std::size_t size = packet_size_;
+  if (input.size() < size + protection_.trailer_size()) return kOk;
+  packet_size_ = 0;
+
+  const MutableBytes behind = input.first(size);
+  RETURN_IF_ERROR(Decrypt(behind, {}, error));
+  std::array<Str, 2> macs = protection_.MacPair(packet, behind);
+  mac = std::move(macs[0]);
+  ahead_ = OpenedAhead{.size = size, .mac = std::move(macs[1])};
+  return kOk;
+}
+
+// Checks the MAC that has been worked out, and moves on past the packet.
+int PacketOpener::Finish(MutableBytes& input, std::size_t size, const Str& mac, ByteView& message,
+                         ErrorText& error) {
+  const std::size_t whole_size = size + protection_.trailer_size();
+  const MutableBytes whole = cut_.empty() ? input.first(whole_size) : cut_.mutable_bytes();
+  if (cut_.empty()) input = input.subspan(whole_size);
   cut_is_spent_ = true;
 
-  const MutableBytes packet = whole.first(std::exchange(packet_size_, 0));
-  RETURN_IF_ERROR(Unprotect(packet, whole.subspan(packet.size()), error));
+  const ByteView packet = whole.first(size);
+  if (protection_.cipher().gcm() == nullptr && !ConstantTimeEqual(mac, whole.subspan(size))) {
+    return error.Fail(kDecryptionFailed, "SSH packet verification failed: HMAC mismatch");
+  }
   protection_.Count(packet);
   return ReadMessage(packet, message, error);
 }
@@ -84,17 +138,14 @@ int PacketOpener::ReadLength(MutableBytes head, ErrorText& error) {
   return kOk;
 }
 
-int PacketOpener::Unprotect(MutableBytes packet, ByteView trailer, ErrorText& error) {
+// GCM checks its tag here; a MAC is checked when its packet is handed out.
+int PacketOpener::Decrypt(MutableBytes packet, ByteView trailer, ErrorText& error) {
   const MutableBytes rest = packet.subspan(HeadSize());
   if (AesGcm* gcm = protection_.cipher().gcm()) {
     const int code = gcm->Open(packet.first(kPacketLengthSize), rest, trailer);
     return code == kOk ? kOk : DecryptionFailed(error);
   }
-  if (protection_.cipher().Crypt(rest) != kOk) return DecryptionFailed(error);
-  if (!ConstantTimeEqual(protection_.Mac(packet), trailer)) {
-    return error.Fail(kDecryptionFailed, "SSH packet verification failed: HMAC mismatch");
-  }
-  return kOk;
+  return protection_.cipher().Crypt(rest) == kOk ? kOk : DecryptionFailed(error);
 }
 
 int PacketOpener::ReadMessage(ByteView packet, ByteView& message, ErrorText& error) {

@@ -23,13 +23,32 @@ int PacketProtection::SetKeys(const PacketKeys& keys, ErrorText& error) {
   return kOk;
 }
 
+// Each MAC covers the packet's sequence number and then the packet (RFC 4253 section 6.4).
 Str PacketProtection::Mac(ByteView packet) {
   if (mac_algorithm_ == &kNoMac) return {};
-  std::array<std::uint8_t, sizeof(sequence_number_)> number;
-  StoreBigEndian(number.data(), sequence_number_);
-  hmac_.Update(number);
+  StartMac(hmac_, sequence_number_);
   hmac_.Update(packet);
-  Str mac = hmac_.Final();
+  return FinishMac(hmac_);
+}
+
+std::array<Str, 2> PacketProtection::MacPair(ByteView first, ByteView second) {
+  if (mac_algorithm_ == &kNoMac) return {};
+  // Between packets the MAC holds only its key.
+  HmacCtx second_hmac = hmac_;
+  StartMac(hmac_, sequence_number_);
+  StartMac(second_hmac, sequence_number_ + 1);
+  HmacCtx::UpdatePair(hmac_, first, second_hmac, second);
+  return {FinishMac(hmac_), FinishMac(second_hmac)};
+}
+
+void PacketProtection::StartMac(HmacCtx& hmac, std::uint32_t sequence_number) {
+  std::array<std::uint8_t, sizeof(sequence_number)> number;
+  StoreBigEndian(number.data(), sequence_number);
+  hmac.Update(number);
+}
+
+Str PacketProtection::FinishMac(HmacCtx& hmac) const {
+  Str mac = hmac.Final();
   mac.Resize(mac_algorithm_->mac_size);
   return mac;
 }

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,6 +47,8 @@ class PacketProtection {
 
   // The MAC of the next packet, which is not encrypted; empty when there is no MAC.
   Str Mac(ByteView packet);
+  // Those of the next two, which the hash may work out side by side.
+  std::array<Str, 2> MacPair(ByteView first, ByteView second);
 
   // Moves on to the next packet.
   void Count(ByteView packet);
@@ -56,6 +59,9 @@ class PacketProtection {
   void NoteAuthenticated() { authenticated_ = true; }
 
  private:
+  static void StartMac(HmacCtx& hmac, std::uint32_t sequence_number);
+  Str FinishMac(HmacCtx& hmac) const;
+
   CipherDirection direction_;
   SshCipher cipher_;
   const SshMacAlgorithm* mac_algorithm_ = &kNoMac;
