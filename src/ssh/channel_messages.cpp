@@ -200,7 +200,7 @@ void SshTransport::NotifyChannelsReady(SshConnection& connection) {
 }
 
 void SshTransport::NotifyChannelReady(SshConnection& connection, SshChannel& channel) {
-  if (Flush(connection) != kOk || !connection.packets.backlog().empty()) return;
+  if (Flush(connection) != kOk || !connection.packets.all_sent()) return;
   if (IsUp(connection) && channel.is_open()) OnChannelReadyToSend(channel);
 }
 

@@ -140,7 +140,7 @@ int SshTransport::WaitForRoom(SshConnection& connection, const SshChannelPtr& ch
   const auto has_room = [&] {
     if (!IsOpen(channel)) return true;
     const bool path_is_clear =
-        connection.kex.complete() && connection.packets.backlog().size() < kDataBacklogLimit;
+        connection.kex.complete() && connection.packets.unsent_size() < kDataBacklogLimit;
     return channel->remote.window > 0 && (path_is_clear || receiving());
   };
   if (!has_room()) RETURN_IF_ERROR(WaitUntil(connection, kClosedWhileSending, has_room));

@@ -14,7 +14,7 @@ int SshTransport::SendPacket(ByteView message) {
       WaitUntil(*connection, kClosedWhileWaiting, [&] { return connection->kex.complete(); }));
   RETURN_IF_ERROR(Enqueue(*connection, {message}));
   return WaitUntil(*connection, kClosedWhileWaiting,
-                   [&] { return connection->packets.backlog().empty(); });
+                   [&] { return connection->packets.all_sent(); });
 }
 
 int SshTransport::SendPacketNoWait(ByteView message) {
@@ -22,7 +22,7 @@ int SshTransport::SendPacketNoWait(ByteView message) {
   RETURN_IF_ERROR(CheckUp(*connection, kClosedWhileWaiting));
   if (!connection->kex.complete()) return kKeyExchangeRunning;
   RETURN_IF_ERROR(Flush(*connection));
-  if (!connection->packets.backlog().empty()) return kSendWouldBlock;
+  if (!connection->packets.all_sent()) return kSendWouldBlock;
   RETURN_IF_ERROR(Enqueue(*connection, {message}));
   return Flush(*connection);
 }
@@ -41,8 +41,10 @@ int SshTransport::Enqueue(SshConnection& connection, std::initializer_list<ByteV
 }
 
 int SshTransport::Flush(SshConnection& connection) {
+  if (!IsUp(connection)) return kOk;
+  RETURN_IF_ERROR(DropOnError(connection, connection.packets.SealWaiting()));
   const ByteView backlog = connection.packets.backlog();
-  if (backlog.empty() || !IsUp(connection)) return kOk;
+  if (backlog.empty()) return kOk;
 
   // What the receive path sends is what the server has stopped for, such as a window adjust.
   // Nagle's algorithm would keep it back for an acknowledgement that a silent server is slow to

@@ -272,6 +272,7 @@ TEST(PacketStream, HeldMessagesFollowTheKeyExchangeInOrderAndSurvivePartialSends
   ASSERT_EQ(stream.packets.SendKex("kex"), kOk);
   ASSERT_EQ(stream.packets.Send(ByteView("second")), kOk);
   ASSERT_EQ(stream.packets.Release(), kOk);
+  ASSERT_EQ(stream.packets.SealWaiting(), kOk);
 
   Str wire;
   while (!stream.packets.backlog().empty()) {
@@ -279,6 +280,62 @@ TEST(PacketStream, HeldMessagesFollowTheKeyExchangeInOrderAndSurvivePartialSends
     stream.packets.NoteSent(1);
   }
   EXPECT_THAT(Link().Open(wire), ElementsAre("kex", "first", "second"));
+}
+
+// Packets wait unencrypted until they are sealed, and meanwhile none of them may leave.
+TEST(PacketStream, BuiltPacketsLeaveOnlyOnceTheyAreSealedAndKeepTheirOrder) {
+  const Messages messages = {RandomBytes(32768), "\x5e",
+                             RandomBytes(32768), RandomBytes(2000),
+                             RandomBytes(40000), RandomBytes(3)};
+  for (const char* cipher : {"aes256-ctr", "aes128-cbc", "aes256-gcm@openssh.com"}) {
+    for (const char* mac : {"hmac-sha1", "hmac-sha2-512"}) {
+      const PacketKeys keys = Keys(cipher, mac);
+      Stream stream;
+      ASSERT_EQ(stream.packets.Release(), kOk);
+      ASSERT_EQ(stream.packets.SetSealingKeys(keys, stream.error), kOk);
+      Str wire;
+      for (const std::string& message : messages) {
+        ASSERT_EQ(stream.packets.Send(ByteView(message)), kOk);
+        EXPECT_TRUE(stream.packets.backlog().empty());
+        EXPECT_FALSE(stream.packets.all_sent());
+        if (message.size() == 1) {
+          ASSERT_EQ(stream.packets.SealWaiting(), kOk);
+          wire.AppendBytes(stream.packets.backlog());
+          stream.packets.NoteSent(stream.packets.backlog().size());
+        }
+      }
+      ASSERT_EQ(stream.packets.SealWaiting(), kOk);
+      wire.AppendBytes(stream.packets.backlog());
+      stream.packets.NoteSent(stream.packets.backlog().size());
+      EXPECT_TRUE(stream.packets.all_sent());
+      OnBothCpuPaths([&] { EXPECT_EQ(Link(keys).Open(wire), messages) << cipher << " " << mac; });
+    }
+  }
+}
+
+// The packets that are waiting when the keys change are sealed with the old ones.
+TEST(PacketStream, NewKeysLeaveTheWaitingPacketsUnderTheOldOnes) {
+  const PacketKeys old_keys = Keys("aes256-ctr");
+  const PacketKeys new_keys = Keys("aes128-ctr", "hmac-sha2-256");
+  Stream stream;
+  ASSERT_EQ(stream.packets.Release(), kOk);
+  ASSERT_EQ(stream.packets.SetSealingKeys(old_keys, stream.error), kOk);
+  ASSERT_EQ(stream.packets.Send(ByteView(RandomBytes(5000))), kOk);
+  ASSERT_EQ(stream.packets.SendKex("\x15"), kOk);
+  ASSERT_EQ(stream.packets.SetSealingKeys(new_keys, stream.error), kOk);
+  ASSERT_EQ(stream.packets.Send(ByteView("after")), kOk);
+  ASSERT_EQ(stream.packets.SealWaiting(), kOk);
+
+  Str wire;
+  wire.AppendBytes(stream.packets.backlog());
+  Link link(old_keys);
+  MutableBytes input = wire.mutable_bytes();
+  ByteView message;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(link.opener.Open(input, message, link.error), kOk);
+  EXPECT_EQ(message.text(), "\x15");
+  EXPECT_EQ(link.opener.SetKeys(new_keys, link.error), kOk);
+  ASSERT_EQ(link.opener.Open(input, message, link.error), kOk);
+  EXPECT_EQ(message.text(), "after");
 }
 
 TEST(PacketStream, WhatIsNotSentDoesNotPileUpForEver) {

@@ -180,7 +180,7 @@ int KeyExchange::SendNewKeys() {
   status_.Add("Sending new key packet to server. Setting client keys.");
   RETURN_IF_ERROR(packets_.SendKex(SshPacketBegin(SSH_MSG_NEWKEYS)));
   new_keys_sent_ = true;
-  return packets_.sealer().SetKeys(std::exchange(chosen_.outgoing, {}), error_);
+  return packets_.SetSealingKeys(std::exchange(chosen_.outgoing, {}), error_);
 }
 
 int KeyExchange::ActivateIncomingKeys() {

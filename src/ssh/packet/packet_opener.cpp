@@ -86,7 +86,7 @@ int PacketOpener::OpenBehind(ByteView packet, MutableBytes input, Str& mac, Erro
 
   const MutableBytes behind = input.first(size);
   RETURN_IF_ERROR(Decrypt(behind, {}, error));
-  std::array<Str, 2> macs = protection_.MacPair(packet, behind);
+  std::array<Str, 2> macs = protection_.MacPair(packet, 0, behind, 1);
   mac = std::move(macs[0]);
   ahead_ = OpenedAhead{.size = size, .mac = std::move(macs[1])};
   return kOk;

@@ -24,19 +24,20 @@ int PacketProtection::SetKeys(const PacketKeys& keys, ErrorText& error) {
 }
 
 // Each MAC covers the packet's sequence number and then the packet (RFC 4253 section 6.4).
-Str PacketProtection::Mac(ByteView packet) {
+Str PacketProtection::Mac(ByteView packet, std::uint32_t later) {
   if (mac_algorithm_ == &kNoMac) return {};
-  StartMac(hmac_, sequence_number_);
+  StartMac(hmac_, sequence_number_ + later);
   hmac_.Update(packet);
   return FinishMac(hmac_);
 }
 
-std::array<Str, 2> PacketProtection::MacPair(ByteView first, ByteView second) {
+std::array<Str, 2> PacketProtection::MacPair(ByteView first, std::uint32_t first_later,
+                                             ByteView second, std::uint32_t second_later) {
   if (mac_algorithm_ == &kNoMac) return {};
   // Between packets the MAC holds only its key.
   HmacCtx second_hmac = hmac_;
-  StartMac(hmac_, sequence_number_);
-  StartMac(second_hmac, sequence_number_ + 1);
+  StartMac(hmac_, sequence_number_ + first_later);
+  StartMac(second_hmac, sequence_number_ + second_later);
   HmacCtx::UpdatePair(hmac_, first, second_hmac, second);
   return {FinishMac(hmac_), FinishMac(second_hmac)};
 }

@@ -45,10 +45,12 @@ class PacketProtection {
   // The size of the MAC or the tag.
   std::size_t trailer_size() const { return trailer_size_; }
 
-  // The MAC of the next packet, which is not encrypted; empty when there is no MAC.
-  Str Mac(ByteView packet);
-  // Those of the next two, which the hash may work out side by side.
-  std::array<Str, 2> MacPair(ByteView first, ByteView second);
+  // The MAC of the packet that comes `later` packets after the next one, and is not encrypted;
+  // empty when there is no MAC.
+  Str Mac(ByteView packet, std::uint32_t later = 0);
+  // Those of two such packets, which the hash may work out side by side.
+  std::array<Str, 2> MacPair(ByteView first, std::uint32_t first_later, ByteView second,
+                             std::uint32_t second_later);
 
   // Moves on to the next packet.
   void Count(ByteView packet);

@@ -21,11 +21,11 @@ Str Join(MessagePieces pieces) {
 void PacketStream::SendVersion(std::string_view version) { StrAppend(output_, version, "\r\n"); }
 
 int PacketStream::Send(MessagePieces message) {
-  if (backlog().size() + held_.size() > kMaxUnsentSize) {
+  if (unsent_size() + held_.size() > kMaxUnsentSize) {
     return error_.Fail(kProtocolViolation,
                        "The server does not take the replies that it asks for.");
   }
-  if (!holding_) return Seal(message);
+  if (!holding_) return Build(message);
   WireBufWriteString(held_, Join(message));
   return kOk;
 }
@@ -35,15 +35,23 @@ int PacketStream::Release() {
   const WireBuffer held = std::move(held_);
   held_.Clear();
   for (WireReader messages(held); !messages.at_end();) {
-    RETURN_IF_ERROR(Seal({WireBufReadStringRef(messages)}));
+    RETURN_IF_ERROR(Build({WireBufReadStringRef(messages)}));
   }
   return kOk;
 }
 
+int PacketStream::SealWaiting() { return sealer_.Protect(output_, error_); }
+
 void PacketStream::NoteSent(std::size_t count) {
   sent_ += count;
-  // Moving the rest to the front then never costs more than sending has.
-  if (sent_ >= backlog().size()) output_.RemovePrefix(std::exchange(sent_, 0));
+  // Moving the rest to the front then never costs more than sending has. The waiting packets stay
+  // at the end.
+  if (sent_ >= unsent_size()) output_.RemovePrefix(std::exchange(sent_, 0));
+}
+
+int PacketStream::SetSealingKeys(const PacketKeys& keys, ErrorText& error) {
+  RETURN_IF_ERROR(SealWaiting());
+  return sealer_.SetKeys(keys, error);
 }
 
 int PacketStream::Receive(MutableBytes& input, ByteView& message) {
@@ -61,9 +69,9 @@ std::int64_t PacketStream::bytes_under_keys() const {
   return sealer_.bytes_under_keys() + opener_.protection().bytes_under_keys();
 }
 
-int PacketStream::Seal(MessagePieces message) {
+int PacketStream::Build(MessagePieces message) {
   if (settings_.log_packets) LogPacket(PacketDirection::kOutgoing, Join(message));
-  return sealer_.Seal(message, output_, error_);
+  return sealer_.Build(message, output_, error_);
 }
 
 void PacketStream::LogPacket(PacketDirection direction, ByteView message) {
