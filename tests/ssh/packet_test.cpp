@@ -159,6 +159,18 @@ TEST(Packets, ABadMacBehindADataMessageFailsOnlyAfterIt) {
   EXPECT_EQ(link.error.text(), "SSH packet verification failed: HMAC mismatch");
 }
 
+// Its length is read while the one before is opened, so a length that lies ends the stream first.
+TEST(Packets, ABadLengthBehindADataMessageEndsTheStreamAtOnce) {
+  const PacketKeys keys = Keys("aes256-ctr");
+  const Messages messages = {"\x5e" + RandomBytes(100), "\x5e" + RandomBytes(100)};
+  Str wire = Link(keys).Seal(messages);
+  // In counter mode the top bit of the second packet's length flips where it lies.
+  wire.mutable_bytes()[Link(keys).Seal({messages[0]}).size()] ^= 0x80;
+  Link link(keys);
+  EXPECT_THAT(link.Open(wire), ElementsAre());
+  EXPECT_EQ(link.code, kInvalidPacketLength);
+}
+
 TEST(Packets, ArePaddedToWholeBlocks) {
   const Str clear = Link().Seal({"x"});
   EXPECT_EQ(clear.size(), 16);
