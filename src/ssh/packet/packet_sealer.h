@@ -25,7 +25,7 @@ class PacketSealer {
 
   // Builds the packet at the end of `out`, where it waits for Protect.
   [[nodiscard]] int Build(MessagePieces message, Str& out, ErrorText& error);
-  // Encrypts the waiting packets where they are, in their order.
+  // Gives the waiting packets their MACs and encrypts them where they are, in their order.
   [[nodiscard]] int Protect(Str& out, ErrorText& error);
   // Both at once.
   [[nodiscard]] int Seal(MessagePieces message, Str& out, ErrorText& error);
