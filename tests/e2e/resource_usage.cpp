@@ -23,14 +23,27 @@ std::int64_t CountHandles() {
                             &SYSTEM_HANDLE_ENTRY::OwnerPid);
 }
 
+BOOL CALLBACK CountIfOurs(HWND window, LPARAM count) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  *reinterpret_cast<std::int64_t*>(count) += process == GetCurrentProcessId();
+  return TRUE;
+}
+
+// Message-only windows share one parent with those of every other process on the desktop. A walk
+// with FindWindowEx goes on from the window that it found last and stops where another process has
+// destroyed that one, so the children are counted from one list of them instead.
 std::int64_t CountMessageWindows() {
   std::int64_t count = 0;
-  for (HWND window = nullptr; (window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr));) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    count += process == GetCurrentProcessId();
+  for (;;) {
+    const HWND any = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (any == nullptr) return count;
+    // Null where that window has just been destroyed.
+    if (const HWND parent = GetAncestor(any, GA_PARENT)) {
+      EnumChildWindows(parent, CountIfOurs, reinterpret_cast<LPARAM>(&count));
+      return count;
+    }
   }
-  return count;
 }
 
 void AddHeaps(ResourceUsage& usage) {
