@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace corvane::test {
@@ -32,18 +33,32 @@ BOOL CALLBACK CountIfOurs(HWND window, LPARAM count) {
 
 // Message-only windows share one parent with those of every other process on the desktop. A walk
 // with FindWindowEx goes on from the window that it found last and stops where another process has
-// destroyed that one, so the children are counted from one list of them instead.
-std::int64_t CountMessageWindows() {
-  std::int64_t count = 0;
+// destroyed that one, so the children are counted from one list of them.
+std::int64_t CountMessageOnlyWindows() {
   for (;;) {
     const HWND any = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (any == nullptr) return count;
+    if (any == nullptr) return 0;
+    const HWND parent = GetAncestor(any, GA_PARENT);
+    // The desktop, where this thread knows no parent of message-only windows (below).
+    if (parent == GetDesktopWindow()) return 0;
     // Null where that window has just been destroyed.
-    if (const HWND parent = GetAncestor(any, GA_PARENT)) {
+    if (parent != nullptr) {
+      std::int64_t count = 0;
       EnumChildWindows(parent, CountIfOurs, reinterpret_cast<LPARAM>(&count));
       return count;
     }
   }
+}
+
+// Under Wine a thread can be left without the parent of message-only windows (seen in parallel
+// test runs, where the desktop's process is started anew): the windows that it makes as
+// message-only ones are then top-level ones, and where it looks for message-only windows it finds
+// the top-level ones. So both kinds are counted, the message-only ones as a new thread sees them.
+std::int64_t CountMessageWindows() {
+  std::int64_t count = 0;
+  EnumWindows(CountIfOurs, reinterpret_cast<LPARAM>(&count));
+  std::thread([&count] { count += CountMessageOnlyWindows(); }).join();
+  return count;
 }
 
 void AddHeaps(ResourceUsage& usage) {
