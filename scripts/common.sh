@@ -44,6 +44,29 @@ start_wine() {
   { wineserver -p && wineboot; } >/dev/null 2>&1 </dev/null
 }
 
+# The pid of the prefix's Wine server: the process that works in the folder named after the prefix.
+wine_server_pid() {
+  local device inode folder process
+  read -r device inode < <(stat -c '%d %i' "$WINEPREFIX")
+  folder=$(printf 'server-%x-%x' "$device" "$inode")
+  for process in /proc/[0-9]*; do
+    [[ $(readlink "$process/cwd" 2>/dev/null) == */"$folder" ]] || continue
+    echo "${process#/proc/}"
+    return
+  done
+  return 1
+}
+
+# Kills the Wine programs of the prefix that have outlived its server, which would have ended them.
+stop_orphaned_wine() {
+  local process
+  for process in /proc/[0-9]*; do
+    [[ $(readlink "$process/exe" 2>/dev/null) == */wine/* ]] || continue
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$process/environ" 2>/dev/null || continue
+    kill -9 "${process#/proc/}" 2>/dev/null || true
+  done
+}
+
 stop_wine() {
   wineserver -k 2>/dev/null || true
   wineserver -w
