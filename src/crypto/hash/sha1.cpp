@@ -44,8 +44,8 @@ void Sha1Transform(Sha1Words& words, ByteView blocks) {
 void Sha1TransformPair(Sha1Words& first, ByteView first_blocks, Sha1Words& second,
                        ByteView second_blocks) {
   if (HasShaInstructions()) return Sha1TransformX86Pair(first, first_blocks, second, second_blocks);
-  CompressBlocks<std::endian::big>(first, first_blocks, Compress);
-  CompressBlocks<std::endian::big>(second, second_blocks, Compress);
+  Sha1Transform(first, first_blocks);
+  Sha1Transform(second, second_blocks);
 }
 
 }  // namespace corvane
