@@ -1,7 +1,6 @@
 #include "ssh/channel_request_codec.h"
 
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 #include "core/errors.h"
@@ -58,14 +57,17 @@ int ReadFlagField(WireReader& reader, Str& field) {
   return kOk;
 }
 
-// Numbers are shown with a sign, as AppendRequestField takes them.
-template <typename T, int (*kRead)(WireReader&, T&)>
+// A uint32 is shown with a sign, and a uint64 as it is.
+template <typename T, int (*kRead)(WireReader&, T&), typename Shown>
 int ReadNumberField(WireReader& reader, Str& field) {
   T value = 0;
   RETURN_IF_ERROR(kRead(reader, value));
-  field = StrCat(static_cast<std::make_signed_t<T>>(value));
+  field = StrCat(static_cast<Shown>(value));
   return kOk;
 }
+
+constexpr auto ReadUint32Field = ReadNumberField<std::uint32_t, WireBufReadUint32, std::int32_t>;
+constexpr auto ReadUint64Field = ReadNumberField<std::uint64_t, WireBufReadUint64, std::uint64_t>;
 
 int ReadStringField(WireReader& reader, Str& field) {
   std::string_view value;
@@ -89,11 +91,11 @@ constexpr FieldType kFieldTypes[] = {
      [](WireBuffer& payload, std::string_view value) {
        WireBufWriteByte(payload, EqualsIgnoringCase(value, "true"));
      }},
-    {"i", ReadNumberField<std::uint32_t, WireBufReadUint32>,
+    {"i", ReadUint32Field,
      [](WireBuffer& payload, std::string_view value) {
        WireBufWriteUint32(payload, static_cast<std::uint32_t>(ParseNumber(value)));
      }},
-    {"l", ReadNumberField<std::uint64_t, WireBufReadUint64>,
+    {"l", ReadUint64Field,
      [](WireBuffer& payload, std::string_view value) {
        WireBufWriteUint64(payload, static_cast<std::uint64_t>(ParseInt64(value)));
      }},
@@ -128,7 +130,7 @@ int ReadByFormat(WireReader& reader, std::string_view format, Str& field, ErrorT
 
 // The reader stands after the message number.
 int ReadChannelRequest(WireReader& reader, std::string_view name, Str& field, ErrorText& error) {
-  if (ReadNumberField<std::uint32_t, WireBufReadUint32>(reader, field) != kOk) {
+  if (ReadUint32Field(reader, field) != kOk) {
     return kMalformedMessage;
   }
   if (EqualsIgnoringCase(name, "channelId")) return kOk;

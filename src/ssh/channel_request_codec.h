@@ -20,7 +20,8 @@ namespace corvane {
 // Gives one field of a payload that begins with its message number. The name is "sshCommand" for
 // that number; "channelId", "requestType", "wantsReply" or the name of a field of a well-known
 // channel request; or a format such as "%s,i", which lists the types of the fields up to the wanted
-// one. `result` is empty after a failure. The arguments may lie inside it.
+// one. Numbers are in decimal: a byte and a uint64 as they are, a uint32 and the channel id with a
+// sign. `result` is empty after a failure. The arguments may lie inside it.
 [[nodiscard]] int ReadRequestField(ByteView payload, std::string_view name, Str& result,
                                    ErrorText& error);
 

@@ -122,6 +122,27 @@ TEST(Methods, ReturnTextsInTheFormOfTheCallAndBytesAsTheyAre) {
   EXPECT_EQ(host.result().Bytes(2), "5");
 }
 
+TEST(Methods, ReadRequestFieldShowsEachNumberAsItsTypeHasIt) {
+  const struct {
+    std::string_view payload;
+    const char* name;
+    const char* field;
+  } cases[] = {
+      {"\x50\xFF", "%b", "255"},
+      {"\x50\xFF\xFF\xFF\xFF", "%i", "-1"},
+      {"\x50\x7F\xFF\xFF\xFF", "%i", "2147483647"},
+      {"\x50\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "%l", "18446744073709551615"},
+      {"\x50\x80\0\0\0\0\0\0\0"sv, "%l", "9223372036854775808"},
+      {"\x62\xFF\xFF\xFF\xFE\0\0\0\0\0"sv, "channelId", "-2"},
+  };
+  Host host;
+  for (const auto& [payload, name, field] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(host.Do(CORVANESSH_METHOD_READ_REQUEST_FIELD, {payload, name}), 0);
+    EXPECT_EQ(host.result().Text(2), field);
+  }
+}
+
 TEST(Events, ComeAgainInUtf16AndTakeTheirAnswersFromThere) {
   const Peer server = StartPeer("openssh", {{"keyboard_interactive", "yes"}});
   const TempDir dir(server.directory());
