@@ -84,15 +84,22 @@ int SshClient::ResultOf(const CertHandler& handler, int code) {
   return code == kOk ? kOk : Fail(code, handler.error_text());
 }
 
+int SshClient::ResultOf(const ErrorText& words, int code) {
+  return code == kOk ? kOk : Fail(code, words.text());
+}
+
+// A failure has the codec's words, or none, never those of an earlier failure.
 int SshClient::SetChannelRequestField(ByteView payload, std::string_view type,
                                       std::string_view value, Str& result) {
   StartTimeout();
-  return AppendRequestField(payload, type, value, result, error());
+  ErrorText codec;
+  return ResultOf(codec, AppendRequestField(payload, type, value, result, codec));
 }
 
 int SshClient::GetChannelRequestField(ByteView payload, std::string_view name, Str& result) {
   StartTimeout();
-  return ReadRequestField(payload, name, result, error());
+  ErrorText codec;
+  return ResultOf(codec, ReadRequestField(payload, name, result, codec));
 }
 
 }  // namespace corvane

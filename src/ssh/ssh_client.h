@@ -68,7 +68,7 @@ class SshClient : public SshTransport {
   [[nodiscard]] int SetClientKeySubject(std::string_view subject);
 
   // AppendRequestField and ReadRequestField of channel_request_codec.h. A field is the same bytes
-  // whether the host asks for it as text or as bytes.
+  // whether the host asks for it as text or as bytes. A failure has the codec's text or none.
   [[nodiscard]] int SetChannelRequestField(ByteView payload, std::string_view type,
                                            std::string_view value, Str& result);
   [[nodiscard]] int GetChannelRequestField(ByteView payload, std::string_view name, Str& result);
@@ -98,7 +98,9 @@ class SshClient : public SshTransport {
 
   [[nodiscard]] int SetAcceptServerCAKey(std::string_view key);
   CertHandler& PreparedClientKey();
+  // A failure's text is that of whoever failed, also when it is empty.
   [[nodiscard]] int ResultOf(const CertHandler& handler, int code);
+  [[nodiscard]] int ResultOf(const ErrorText& words, int code);
 
   AuthSettings auth_;
   CertHandler client_key_;

@@ -143,6 +143,33 @@ TEST(Methods, ReadRequestFieldShowsEachNumberAsItsTypeHasIt) {
   }
 }
 
+// The outer object fills in the default text of a code that comes without one.
+TEST(Errors, OfTheRequestFieldsHaveTheirOwnTextOrNone) {
+  constexpr int kRead = CORVANESSH_METHOD_READ_REQUEST_FIELD;
+  constexpr int kReadBytes = CORVANESSH_METHOD_READ_REQUEST_FIELD_BYTES;
+  constexpr int kAppend = CORVANESSH_METHOD_APPEND_REQUEST_FIELD;
+  const std::string_view cut = "\x62\0\0"sv;
+  const char* const none = "[1120] (no description available)";
+  const struct {
+    int method;
+    std::vector<Param> params;
+    int code;
+    const char* text;
+  } cases[] = {
+      {kRead, {cut, "channelId"}, 1120, none},
+      {kRead, {"\x50", "%x"}, 1500, "Cannot read parameter: field type unknown."},
+      {kReadBytes, {cut, "%i"}, 1120, none},
+      {kAppend, {cut, "x", "1"}, 1500, "Cannot write parameter: field type unknown."},
+  };
+  Host host;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(&row - cases);
+    EXPECT_EQ(host.Set(CORVANESSH_PROPERTY_SSH_ENCRYPTION_ALGORITHMS, "x"), 1005);
+    EXPECT_EQ(host.Do(row.method, row.params), row.code);
+    EXPECT_EQ(host.error_text(), row.text);
+  }
+}
+
 TEST(Events, ComeAgainInUtf16AndTakeTheirAnswersFromThere) {
   const Peer server = StartPeer("openssh", {{"keyboard_interactive", "yes"}});
   const TempDir dir(server.directory());
