@@ -101,14 +101,16 @@ int SshTransport::ProcessOpenConfirmation(SshConnection& connection, SshChannel&
   return channel.close_pending ? CloseChannel(channel) : kOk;
 }
 
-// For SSH_MSG_CHANNEL_OPEN_FAILURE and SSH_MSG_CHANNEL_CLOSE.
+// For SSH_MSG_CHANNEL_OPEN_FAILURE and SSH_MSG_CHANNEL_CLOSE. A close that comes before the
+// confirmation ends the channel, and the open goes on waiting: for an answer, which then names a
+// channel that is gone, or for the end of the connection or the timeout.
 int SshTransport::ProcessChannelEnd(SshConnection& connection, SshChannel& channel, int number) {
-  if (channel.state == SshChannel::State::kOpening) {
+  if (number != SSH_MSG_CHANNEL_CLOSE) {
+    if (channel.state != SshChannel::State::kOpening) return kOk;
     channel.state = SshChannel::State::kOpenFailed;
     connection.channels.Remove(channel);
     return kOk;
   }
-  if (number != SSH_MSG_CHANNEL_CLOSE) return kOk;
   RETURN_IF_ERROR(CloseChannel(channel));
   connection.channels.Remove(channel);
   FireStatusText("SSH channel [", channel.local.id, "] closed.");

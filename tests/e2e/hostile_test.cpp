@@ -130,6 +130,7 @@ const Misbehaviour kMisbehaviours[] = {
     {"channel data before any channel", {At(SSH_MSG_USERAUTH_SUCCESS, InjectData("x"))}, kLogOn, {CORVANESSH_ERROR_UNKNOWN_CHANNEL, "invalid channel id"}},
 
     {"channel refused", {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Instead(Wire(SSH_MSG_CHANNEL_OPEN_FAILURE, kChannel)))}, kLogOn, {CORVANESSH_ERROR_CHANNEL_OPEN_FAILED, "Could not open"}},
+    {"channel closed before it is open", {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Instead(Wire(SSH_MSG_CHANNEL_CLOSE, kChannel)))}, kLogOn, kLost},
     {"confirmation cut short", {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Truncate(10))}, kLogOn, CutShort("Could not read the server's SSH_MSG_CHANNEL_OPEN_CONFIRMATION.")},
     {"no subsystem and no shell", {At(SSH_MSG_CHANNEL_SUCCESS, Instead(Wire(SSH_MSG_CHANNEL_FAILURE, kChannel)), kEveryTime)}, kLogOn, {CORVANESSH_ERROR_CHANNEL_REQUEST_FAILED, "shell"}},
     {"zero window", {.window = 0}, kLogOn, kTimeout},

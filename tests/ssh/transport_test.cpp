@@ -14,6 +14,9 @@
 #include "ssh/reply_queue.h"
 #include "ssh/ssh_transport.h"
 #include "support/files.h"
+#include "support/hostile/hostile_site.h"
+#include "support/hostile/mischief.h"
+#include "support/hostile/wire.h"
 #include "support/loopback.h"
 #include "support/peer.h"
 #include "support/printers.h"
@@ -51,24 +54,34 @@ class Transport : public SshTransport, private EventSink {
     return Logon();
   }
 
-  // Logs on, and runs `cat` on `channel`.
-  int StartCat() {
-    const Peer server = StartPeer("openssh");
-    RETURN_IF_ERROR(Connect(server.port()));
+  // Connects and authenticates by password.
+  int LogOn(int port, std::string_view user, std::string_view password) {
+    RETURN_IF_ERROR(Connect(port));
     WireBuffer message = SshPacketBegin(SSH_MSG_SERVICE_REQUEST);
     WireBufWriteString(message, "ssh-userauth");
     RETURN_IF_ERROR(SendAndWait(message, {SSH_MSG_SERVICE_ACCEPT}, message));
 
     message = SshPacketBegin(SSH_MSG_USERAUTH_REQUEST);
-    WireBufWriteString(message, server.user());
+    WireBufWriteString(message, user);
     WireBufWriteString(message, "ssh-connection");
     WireBufWriteString(message, "password");
     WireBufWriteByte(message, false);
-    WireBufWriteString(message, server.password());
-    RETURN_IF_ERROR(SendAndWait(message, {SSH_MSG_USERAUTH_SUCCESS}, message));
+    WireBufWriteString(message, password);
+    return SendAndWait(message, {SSH_MSG_USERAUTH_SUCCESS}, message);
+  }
 
+  // Logs on, and runs `cat` on `channel`.
+  int StartCat() {
+    const Peer server = StartPeer("openssh");
+    RETURN_IF_ERROR(LogOn(server.port(), server.user(), server.password()));
     RETURN_IF_ERROR(OpenChannel("session", channel));
     return SendChannelRequest(channel, "exec", "cat");
+  }
+
+  // Logs on to a server that behaves as `conduct` has it.
+  int LogOnTo(HostileSite& site, Conduct conduct) {
+    site.Expect(std::move(conduct));
+    return LogOn(site.port(), "user", "secret");
   }
 
   int PumpUntil(const std::function<bool()>& done) {
@@ -238,6 +251,19 @@ TEST(Channels, RefusalsAndClosesLeaveTheConnectionUp) {
   EXPECT_EQ(transport.SendChannelData(transport.channel, "late"), kDisconnected);
   EXPECT_EQ(transport.OpenChannel("session", other), kOk);
   EXPECT_EQ(other->id_text(), "2");
+}
+
+TEST(Channels, ACloseBeforeTheConfirmationEndsTheChannelButNotTheWait) {
+  HostileSite site;
+  Transport transport;
+  ASSERT_EQ(transport.Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1"), kOk);
+  const std::string close = Wire(SSH_MSG_CHANNEL_CLOSE, 0);
+  ASSERT_EQ(transport.LogOnTo(site, {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Precede(close))}), kOk);
+
+  // The confirmation that the wait then takes is for a channel that is gone.
+  EXPECT_EQ(transport.OpenChannel("session", transport.channel), kUnknownChannel);
+  EXPECT_THAT(transport.status, Contains("SSH channel [0] closed."));
+  EXPECT_TRUE(transport.channel_closed);
 }
 
 TEST(Channels, ChunksFitTheWindowAndThePacket) {
