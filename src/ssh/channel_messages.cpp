@@ -185,7 +185,9 @@ int SshTransport::ProcessChannelRequest(SshConnection& connection, SshChannel& c
   const bool is_keep_alive = EqualsIgnoringCase(type, kKeepAliveRequest);
   bool handled = is_keep_alive;
   if (!is_keep_alive) OnChannelRequest(channel, type, fields.all(), handled);
-  if (want_reply && channel.is_open()) {
+  // Also after our SSH_MSG_CHANNEL_CLOSE, as the server may wait for the answer before it closes
+  // its side. Before the confirmation there is no channel of the server's to address it to.
+  if (want_reply && channel.state != SshChannel::State::kOpening) {
     const auto answer = handled ? SSH_MSG_CHANNEL_SUCCESS : SSH_MSG_CHANNEL_FAILURE;
     RETURN_IF_ERROR(connection.packets.Send(ChannelMessageBegin(answer, channel)));
   }

@@ -24,8 +24,10 @@
 namespace corvane::test {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -264,6 +266,23 @@ TEST(Channels, ACloseBeforeTheConfirmationEndsTheChannelButNotTheWait) {
   EXPECT_EQ(transport.OpenChannel("session", transport.channel), kUnknownChannel);
   EXPECT_THAT(transport.status, Contains("SSH channel [0] closed."));
   EXPECT_TRUE(transport.channel_closed);
+}
+
+TEST(Channels, ARequestAfterOurCloseIsStillAnswered) {
+  HostileSite site;
+  Transport transport;
+  ASSERT_EQ(transport.Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1"), kOk);
+  const std::string request = Wire(SSH_MSG_CHANNEL_REQUEST, 0, "signal", true, "HUP");
+  ASSERT_EQ(transport.LogOnTo(site, {At(SSH_MSG_CHANNEL_CLOSE, Precede(request))}), kOk);
+  ASSERT_EQ(transport.OpenChannel("session", transport.channel), kOk);
+  ASSERT_EQ(transport.Apply("LogSSHPackets=true"), kOk);
+
+  ASSERT_EQ(transport.CloseChannel(*transport.channel), kOk);
+  ASSERT_EQ(transport.PumpUntil([&] { return transport.channel_closed; }), kOk);
+  // To the server's channel, 7.
+  EXPECT_THAT(transport.status,
+              Contains(AllOf(StartsWith("[SSH] Outgoing packet type (100)SSH_MSG_CHANNEL_FAILURE."),
+                             HasSubstr("64 00 00 00 07 "))));
 }
 
 TEST(Channels, ChunksFitTheWindowAndThePacket) {

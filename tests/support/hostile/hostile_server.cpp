@@ -114,6 +114,9 @@ void HostileServer::OnMessage(const std::string& message) {
       break;
     case SSH_MSG_CHANNEL_REQUEST:
       return OnChannelRequest(fields);
+    case SSH_MSG_CHANNEL_CLOSE:
+      Say(Wire(SSH_MSG_CHANNEL_CLOSE, client_channel_));
+      break;
     case SSH_MSG_CHANNEL_DATA:
       return OnChannelData(fields);
     default:
