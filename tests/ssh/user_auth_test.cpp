@@ -181,6 +181,31 @@ TEST_F(UserAuth, GssApiLogsOnWithThePasswordAndSignsTheSession) {
     EXPECT_EQ(sent_[3], Message(SSH_MSG_USERAUTH_GSSAPI_MIC, Strings("token")));
   }
 }
+
+// The fixture's server fails a wait with kInterrupted when it answers what the wait does not take,
+// as a real wait would at its timeout.
+TEST_F(UserAuth, GssApiTakesASuccessOnlyInAnswerToTheMic) {
+  const Str response = Message(SSH_MSG_USERAUTH_GSSAPI_RESPONSE, Strings(kKerberosOid));
+  const Str token = Message(SSH_MSG_USERAUTH_GSSAPI_TOKEN, Strings("token"));
+  const struct {
+    std::deque<Str> replies;
+    int code;
+  } cases[] = {
+      {{Refused("gssapi-with-mic"), Success()}, kInterrupted},
+      {{Refused("gssapi-with-mic"), response, Success()}, kInterrupted},
+      {{Refused("gssapi-with-mic"), response, token, Success()}, kInterrupted},
+      {{Refused("gssapi-with-mic"), response, token, Refused("")}, kAuthenticationFailed},
+  };
+  settings_.mode = UserAuthMode::kGssApi;
+  settings_.kerberos_realm = "REALM";
+  ScriptedSecurityPackage package;
+  package.answer = "token";
+  package.status = platform::kSecurityContinueNeeded;  // Each token asks for another.
+  for (const auto& [replies, code] : cases) {
+    SCOPED_TRACE(replies.size());
+    EXPECT_EQ(Run(replies), code);
+  }
+}
 #endif
 
 TEST(GssApiError, ShowsBothStatusesWithTheirSign) {

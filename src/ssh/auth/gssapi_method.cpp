@@ -67,7 +67,7 @@ class GssApiAttempt {
     WireBuffer request = request_head_;
     WireBufWriteUint32(request, static_cast<std::uint32_t>(mechanisms.size()));
     for (const Mechanism& mechanism : mechanisms) WireBufWriteString(request, mechanism.oid);
-    return exchange_.Ask(request, SSH_MSG_USERAUTH_GSSAPI_RESPONSE);
+    return AskOrRefused(request, SSH_MSG_USERAUTH_GSSAPI_RESPONSE);
   }
 
   int ChooseNames(const Mechanism& mechanism) {
@@ -108,7 +108,7 @@ class GssApiAttempt {
         if (!token.empty()) RETURN_IF_ERROR(exchange_.link.Send(message));
         return SendMic();
       }
-      RETURN_IF_ERROR(exchange_.Ask(message, SSH_MSG_USERAUTH_GSSAPI_TOKEN));
+      RETURN_IF_ERROR(AskOrRefused(message, SSH_MSG_USERAUTH_GSSAPI_TOKEN));
       if (!exchange_.ReplyIs(SSH_MSG_USERAUTH_GSSAPI_TOKEN)) return GiveUp();
     }
   }
@@ -122,6 +122,12 @@ class GssApiAttempt {
     WireBuffer message = SshPacketBegin(SSH_MSG_USERAUTH_GSSAPI_MIC);
     RETURN_IF_ERROR(Checked(context_.MakeSignature(exchange_.DataToSign(request_head_), message)));
     return exchange_.Ask(message);
+  }
+
+  // Waits for the next message of the method or a refusal. RFC 4462 has the server succeed only
+  // in answer to the MIC, so a success before it is dropped, as any message that no wait takes.
+  int AskOrRefused(ByteView message, SshMessageNumber next) {
+    return exchange_.link.SendAndWait(message, {next, SSH_MSG_USERAUTH_FAILURE}, exchange_.reply);
   }
 
   // Leaves the server's last message as its verdict.
