@@ -80,9 +80,10 @@ class Transport : public SshTransport, private EventSink {
     return SendChannelRequest(channel, "exec", "cat");
   }
 
-  // Logs on to a server that behaves as `conduct` has it.
+  // Logs on to a server that behaves as `conduct` has it, by the quickest key exchange.
   int LogOnTo(HostileSite& site, Conduct conduct) {
     site.Expect(std::move(conduct));
+    RETURN_IF_ERROR(Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1"));
     return LogOn(site.port(), "user", "secret");
   }
 
@@ -258,7 +259,6 @@ TEST(Channels, RefusalsAndClosesLeaveTheConnectionUp) {
 TEST(Channels, ACloseBeforeTheConfirmationEndsTheChannelButNotTheWait) {
   HostileSite site;
   Transport transport;
-  ASSERT_EQ(transport.Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1"), kOk);
   const std::string close = Wire(SSH_MSG_CHANNEL_CLOSE, 0);
   ASSERT_EQ(transport.LogOnTo(site, {At(SSH_MSG_CHANNEL_OPEN_CONFIRMATION, Precede(close))}), kOk);
 
@@ -271,7 +271,6 @@ TEST(Channels, ACloseBeforeTheConfirmationEndsTheChannelButNotTheWait) {
 TEST(Channels, ARequestAfterOurCloseIsStillAnswered) {
   HostileSite site;
   Transport transport;
-  ASSERT_EQ(transport.Apply("SSHKeyExchangeAlgorithms=diffie-hellman-group1-sha1"), kOk);
   const std::string request = Wire(SSH_MSG_CHANNEL_REQUEST, 0, "signal", true, "HUP");
   ASSERT_EQ(transport.LogOnTo(site, {At(SSH_MSG_CHANNEL_CLOSE, Precede(request))}), kOk);
   ASSERT_EQ(transport.OpenChannel("session", transport.channel), kOk);

@@ -19,9 +19,8 @@ namespace corvane::test {
 //
 // It lets anybody in, by key, password or keyboard-interactive. It answers a channel request that
 // wants no reply with SSH_MSG_IGNORE, which gives mischief a cue while the client is idle, and a
-// close of the channel with its own. It
-// complains of channel data beyond the window or the maximum packet that the client has been
-// given, and takes the data all the same.
+// close of the channel with its own. It complains of channel data beyond the window or the
+// maximum packet that the client has been given, and takes the data all the same.
 class HostileServer final : public BytePeer {
  public:
   // The server asks for a new password in place of this one.
