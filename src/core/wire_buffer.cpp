@@ -93,7 +93,11 @@ int WireBufReadBitString(WireReader& reader, ByteView& out) {
   out = {};
   std::uint32_t bits = 0;
   RETURN_IF_ERROR(WireBufReadUint32(reader, bits));
-  return reader.Take((std::size_t{bits} + 7) / 8, out);
+  // The count is a signed 32-bit number, and adding 7 to it wraps around: counts from -14 to -1
+  // give no bytes, while lower ones and those from 2^31 - 7 up fail.
+  const auto bytes = static_cast<std::int32_t>(bits + 7) / 8;
+  if (bytes < 0) return kEndOfData;
+  return reader.Take(static_cast<std::size_t>(bytes), out);
 }
 
 int WireBufSkip(WireReader& reader, std::size_t count) {

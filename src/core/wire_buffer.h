@@ -59,6 +59,7 @@ class WireReader {
 [[nodiscard]] int WireBufReadUint64(WireReader& reader, std::uint64_t& out);
 [[nodiscard]] int WireBufReadString(WireReader& reader, ByteView& out);
 [[nodiscard]] int WireBufReadString(WireReader& reader, std::string_view& out);
+// The bit count is signed: (count + 7) / 8 bytes, where a negative result fails.
 [[nodiscard]] int WireBufReadBitString(WireReader& reader, ByteView& out);
 [[nodiscard]] int WireBufSkip(WireReader& reader, std::size_t count);
 

@@ -44,6 +44,25 @@ TEST(WireReader, NeverLeavesItsBytes) {
   EXPECT_EQ(reader.rest(), "c");
 }
 
+TEST(WireReader, CountsTheBitsOfABitStringAsASignedNumber) {
+  const struct {
+    const char* hex;
+    int code;
+    std::string_view bytes;
+  } cases[] = {
+      {"00000009616263", kOk, "ab"},      {"ffffffff616263", kOk, ""},
+      {"fffffff2616263", kOk, ""},        {"fffffff1616263", kEndOfData, ""},
+      {"7fffffff616263", kEndOfData, ""}, {"00000019616263", kEndOfData, ""},
+  };
+  for (const auto& c : cases) {
+    const Str message = FromHex(c.hex);
+    WireReader reader(message);
+    ByteView bits = "stale";
+    EXPECT_EQ(WireBufReadBitString(reader, bits), c.code) << c.hex;
+    EXPECT_EQ(bits, c.bytes) << c.hex;
+  }
+}
+
 TEST(ByteBuf, IsLittleEndianAndCutsRangesAtItsEnd) {
   ByteBuf record(std::string_view("id\0", 3));
   WriteInt(record, 0, 2);
