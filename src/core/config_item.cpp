@@ -3,6 +3,9 @@
 namespace corvane {
 namespace {
 
+// An index of -1 stands for none, so brackets that hold it are as good as none.
+constexpr std::int32_t kNoIndex = -1;
+
 void ParseName(std::string_view text, ConfigItem& item) {
   Str index;
   bool in_brackets = false;
@@ -11,7 +14,8 @@ void ParseName(std::string_view text, ConfigItem& item) {
       in_brackets = true;
     } else if (c == ']' || c == ')') {
       in_brackets = false;
-      item.index = ParseInt(index);
+      const std::int32_t number = ParseInt(index);
+      item.index = number != kNoIndex ? std::optional(number) : std::nullopt;
       item.index_text = StrTrimChar(index, ' ');
     } else {
       (in_brackets ? index : item.name).Append(1, c);

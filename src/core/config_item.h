@@ -13,8 +13,8 @@ namespace corvane {
 struct ConfigItem {
   Str name;  // As written: a blank before the '=' is part of it.
   Str value;
-  Str index_text;  // Without blanks around it.
-  std::optional<std::int32_t> index;
+  Str index_text;                     // Without blanks around it.
+  std::optional<std::int32_t> index;  // None without brackets, and for an index of -1 as well.
   bool is_query = false;
 };
 

@@ -26,6 +26,8 @@ TEST(ConfigItem, TakesTheIndexOutOfTheName) {
   EXPECT_TRUE(item.is_query);
   EXPECT_EQ(ConfigItemParse("Key(3)=x").index, 3);
   EXPECT_EQ(ConfigItemParse("Key=[3]").index, std::nullopt);
+  EXPECT_EQ(ConfigItemParse("Key[-1]=x").index, std::nullopt);
+  EXPECT_EQ(ConfigItemParse("Key[-1]=x").index_text, "-1");
 }
 
 TEST(ComponentRoot, AnswersItsSettings) {

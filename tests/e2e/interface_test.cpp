@@ -170,6 +170,23 @@ TEST(Errors, OfTheRequestFieldsHaveTheirOwnTextOrNone) {
   }
 }
 
+TEST(Settings, TakeAnIndexOfMinusOneForNone) {
+  const struct {
+    const char* item;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"RecordLength[-1]=5", CORVANESSH_ERROR_REFUSED, "Unknown config setting."},
+      {"RecordLength(-1)", CORVANESSH_ERROR_REFUSED, "Unknown config setting."},
+      {"RecordLength[0]=5", CORVANESSH_ERROR_INVALID_CHANNEL_ID, "Invalid channel id."},
+  };
+  Host host;
+  for (const auto& c : cases) {
+    EXPECT_EQ(host.Do(CORVANESSH_METHOD_APPLY_SETTING, {c.item}), c.code) << c.item;
+    EXPECT_EQ(host.error_text(), c.text) << c.item;
+  }
+}
+
 TEST(Events, ComeAgainInUtf16AndTakeTheirAnswersFromThere) {
   const Peer server = StartPeer("openssh", {{"keyboard_interactive", "yes"}});
   const TempDir dir(server.directory());
