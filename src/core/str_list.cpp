@@ -23,7 +23,8 @@ std::string_view StrListGet(const StrList& list, std::int64_t index) {
 }
 
 bool StrListContains(const StrList& list, std::string_view item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
+  return std::ranges::any_of(
+      list, [&](std::string_view entry) { return UpToNul(entry) == UpToNul(item); });
 }
 
 Str StrListJoinComma(const StrList& list) {
@@ -38,7 +39,11 @@ Str StrListJoinComma(const StrList& list) {
 StrList StrListSplit(std::string_view text, char separator) {
   StrList list;
   if (text.starts_with(separator)) text.remove_prefix(1);
-  while (!text.empty()) StrListAdd(list, TakeUntil(text, {&separator, 1}));
+  while (!text.empty()) {
+    const bool is_last = text.find(separator) == std::string_view::npos;
+    const std::string_view piece = TakeUntil(text, {&separator, 1});
+    StrListAdd(list, is_last ? UpToNul(piece) : piece);
+  }
   return list;
 }
 

@@ -16,11 +16,13 @@ void StrListAdd(StrList& list, std::string_view item);
 // Item `index`, or the empty text when there is none.
 std::string_view StrListGet(const StrList& list, std::int64_t index);
 
+// Whether an item equals the text, both read as C texts, up to their first NUL.
 bool StrListContains(const StrList& list, std::string_view item);
 
 Str StrListJoinComma(const StrList& list);
 
 // The pieces between separators. An empty first or last piece is dropped; inner ones are kept.
+// The last piece is read as a C text, up to its first NUL.
 StrList StrListSplit(std::string_view text, char separator);
 inline StrList StrListSplitComma(std::string_view text) { return StrListSplit(text, ','); }
 

@@ -24,6 +24,11 @@ constexpr std::basic_string_view<Char> TextOrEmpty(const Char* text) {
   return text != nullptr ? text : std::basic_string_view<Char>();
 }
 
+// What a C function reads of the text: all before its first NUL.
+constexpr std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
 // Without blanks, control characters and bytes from 0x80 on at either end.
 std::string_view StrTrim(std::string_view text);
 std::string_view StrTrimChar(std::string_view text, char c);

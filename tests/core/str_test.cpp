@@ -13,6 +13,7 @@
 namespace corvane {
 namespace {
 
+using namespace std::literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -77,12 +78,18 @@ TEST(StrList, SplitsAndJoins) {
   EXPECT_THAT(StrListSplitComma("a,,b"), ElementsAre("a", "", "b"));
   EXPECT_THAT(StrListSplitComma(",a,"), ElementsAre("a"));
   EXPECT_THAT(StrListSplitComma(""), IsEmpty());
+  // Only the last piece ends at a NUL, and a comparison reads both sides so.
+  EXPECT_THAT(StrListSplitComma("a\0b,c\0d"sv), ElementsAre("a\0b"sv, "c"));
+  EXPECT_THAT(StrListSplitComma("a,\0"sv), ElementsAre("a", ""));
   EXPECT_THAT(StrListTokenize(",a,,b,"), ElementsAre("a", "b"));
   EXPECT_THAT(StrListTokenize("a,,"), ElementsAre("a", ""));
 
   const StrList list = {"", "b"};
   EXPECT_EQ(StrListJoinComma(list), ",b");
   EXPECT_TRUE(StrListContains(list, "b"));
+  const StrList with_nul = {SmallStr("a\0b"sv)};
+  EXPECT_TRUE(StrListContains(with_nul, "a\0c"sv));
+  EXPECT_FALSE(StrListContains(with_nul, "ab"));
   EXPECT_EQ(StrListGet(list, -1), "");
   EXPECT_EQ(StrListGet(list, 2), "");
 }

@@ -125,6 +125,7 @@ const Misbehaviour kMisbehaviours[] = {
     {"disconnect", {MidDownload(Interject(Wire(SSH_MSG_DISCONNECT, 11, "Bye", "")))}, kDownload, kLost},
 
     {"refusal without fields", {At(SSH_MSG_USERAUTH_FAILURE, Truncate(1))}, kLogOn, {CORVANESSH_ERROR_AUTHENTICATION_FAILED, "Cannot authenticate"}},
+    {"names of methods that go on after a NUL", {At(SSH_MSG_USERAUTH_FAILURE, Instead(Wire(SSH_MSG_USERAUTH_FAILURE, std::string("password\0x", 10) + ",none", false)))}, kLogOn, kSuccess},
     {"count of prompts that lies", {At(SSH_MSG_USERAUTH_INFO_REQUEST, Instead(Wire(SSH_MSG_USERAUTH_INFO_REQUEST, "", "", "", kHuge)))}, kLogOnByPrompts, kSuccess},
     {"silence in authentication", {At(SSH_MSG_USERAUTH_SUCCESS, FallSilent())}, kLogOn, kTimeout},
     {"channel data before any channel", {At(SSH_MSG_USERAUTH_SUCCESS, InjectData("x"))}, kLogOn, {CORVANESSH_ERROR_UNKNOWN_CHANNEL, "invalid channel id"}},
