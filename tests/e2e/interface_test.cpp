@@ -86,9 +86,11 @@ TEST(Errors, AreStoredOnlyByCallsThatRan) {
 
   host.Apply("CodePage=12345");
   EXPECT_EQ(host.Set(CORVANESSH_PROPERTY_LOGON_USER + kWide, u"u"), 434);
-  // A text is converted before a read-only property refuses it; a number is never converted.
+  // A text is converted before a read-only property refuses it; a number, or the value of an id
+  // that names no property, is never converted.
   EXPECT_EQ(host.Set(CORVANESSH_PROPERTY_LISTING_NAME + kWide, u"u"), 434);
   EXPECT_EQ(host.Set(CORVANESSH_PROPERTY_LISTING_COUNT + kWide, 1), -1);
+  EXPECT_EQ(host.Set(51 + kWide, u"u"), -1);
   EXPECT_EQ(host.error_code(), 0);
 }
 
