@@ -38,12 +38,26 @@ Certificate FindCertBySubject(const CertStore& store, CertStoreType type, const 
   return found ? std::move(found) : store.FindBySubjectPart(subject.c_str());
 }
 
-// A carrier is made anew each time that its file is read, so only its key can be compared.
-Certificate FindCopy(const OpenedStore& store, const Certificate& wanted) {
-  return FindFirst(store.certificates, [&](const Certificate& certificate) {
-    if (store.is_carrier) return ByteView(certificate.PublicKey().key) == wanted.PublicKey().key;
+bool HasSameKey(const Certificate& one, const Certificate& other) {
+  const platform::CertificatePublicKey mine = one.PublicKey();
+  const platform::CertificatePublicKey theirs = other.PublicKey();
+  return mine.algorithm == theirs.algorithm && ByteView(mine.key) == theirs.key;
+}
+
+// The store's own copy of the certificate, which may have a private key. The key of a key file
+// signs for any certificate of that key, so that one that a peer knows may take the place of the
+// file's own certificate or carrier.
+Certificate FindCopy(OpenedStore& store, const Certificate& wanted) {
+  Certificate copy = FindFirst(store.certificates, [&](const Certificate& certificate) {
     return ByteView(certificate.Encoded()) == wanted.Encoded();
   });
+  const auto same_key = [&](const Certificate& own) { return HasSameKey(own, wanted); };
+  if (copy || !store.key_provider || !FindFirst(store.certificates, same_key)) return copy;
+
+  copy = wanted.Duplicate();
+  if (!copy.AttachPrivateKey(store.key_provider, store.key_spec)) return {};
+  store.is_carrier = false;
+  return copy;
 }
 
 Str LastErrorHex() { return ErrorCodeHex(platform::LastSystemError()); }
@@ -70,6 +84,8 @@ int CertHandler::SetEncoded(ByteView encoded) {
   Certificate given;
   ClearError();
   const int code = DecodeCertificate(encoded, PemLabel::kOptional, given, error());
+  // A carrier is made anew each time that its file is read, so the one that is given back stays.
+  if (is_carrier() && given && ByteView(given.Encoded()) == certificate_.Encoded()) return kOk;
   DropSelection();
   certificate_ = std::move(given);
   if (store_source_.empty() && certificate_) return kOk;

@@ -52,8 +52,9 @@ class CertHandler : public ComponentRoot {
   // Selects from the store by a whole subject, a part of one, or "*" for the first; the empty text
   // selects nothing. Fails with kCertStoreFailed or kCertificateNotFound.
   [[nodiscard]] int SelectSubject(std::string_view subject);
-  // Selects a certificate given as PEM, Base64 or DER: with its private key if the store has it,
-  // else alone and with the store forgotten. No bytes select nothing.
+  // Selects a certificate given as PEM, Base64 or DER: with its private key if the store has it
+  // or the store's key file holds it, else alone and with the store forgotten. No bytes select
+  // nothing.
   [[nodiscard]] int SetEncoded(ByteView encoded);
   // Back to no key and the user's "MY" store.
   void ResetSelection();

@@ -102,8 +102,8 @@ int StorePrivateKey(const KeyBlob& blob, Certificate certificate, OwnDsa own_dsa
     RETURN_IF_ERROR(StoreCarrier(public_key, certificate, out, error));
   }
   const bool is_dsa = blob.algorithm == KeyAlgorithm::kDsa;
-  const KeySpec spec = is_dsa ? KeySpec::kSignature : KeySpec::kKeyExchange;
-  if (certificate.AttachPrivateKey(out.key_provider, spec)) return kOk;
+  out.key_spec = is_dsa ? KeySpec::kSignature : KeySpec::kKeyExchange;
+  if (certificate.AttachPrivateKey(out.key_provider, out.key_spec)) return kOk;
   return error.Fail(kCertStoreFailed, "Can't set key provider info", LastErrorParen());
 }
 

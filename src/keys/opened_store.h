@@ -20,13 +20,14 @@ struct StoreOptions {
 
 // What a store, a key file or a public key has become. None of it is kept on the disk.
 struct OpenedStore {
-  // Holds the private key of a key file, for the certificate that it is attached to.
+  // Holds the private key of a key file, for the certificates that it is attached to.
   platform::CryptoProvider key_provider;
+  platform::KeySpec key_spec = platform::KeySpec::kKeyExchange;
   // None when there is only an own key.
   platform::CertStore certificates;
   // It was made from one key or certificate, so there is nothing to choose from.
   bool has_single_entry = false;
-  // Its certificate was made up to carry a bare key.
+  // Its certificate was made up to carry a bare key, and is what is selected from it.
   bool is_carrier = false;
 
   // The own key: one that CryptoAPI cannot hold.

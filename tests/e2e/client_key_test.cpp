@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/host.h"
+#include "e2e/scene.h"
+#include "keys/formats/pem.h"
 #include "support/files.h"
+#include "support/hostile/mischief.h"
+#include "support/hostile/wire.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -122,6 +127,43 @@ TEST(ClientKey, AnEncodedCertificateGetsItsKeyFromTheStore) {
   ASSERT_TRUE(client.Succeeds(
       client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_ENCODED, ReadFile(KeyPath("certs/rsa.crt")))));
   EXPECT_TRUE(client.Succeeds(client.LogOn()));
+}
+
+// No real server takes the x509v3-sign- names, so a scripted one shows what is offered: it echoes
+// the name and the blob, and lets in whoever has signed.
+TEST(ClientKey, ACertificateThatTheHostSetsIsOfferedInPlaceOfTheKeysOwn) {
+  const std::string certificate = ReadFile(KeyPath("certs/rsa.crt"));
+  const std::string der(PemDecodeBlock(kPemCertificate, certificate).view());
+  const struct {
+    std::string key_file;
+    int code;
+  } cases[] = {
+      {"rsa.pem", CORVANESSH_OK},
+      {"rsa2056.pem", CORVANESSH_ERROR_SIGNATURE_FAILED},  // The certificate has another key.
+  };
+  for (const auto& [key_file, code] : cases) {
+    SCOPED_TRACE(key_file);
+    const auto offer = std::make_shared<std::string>();
+    Scene scene({.mischief = At(SSH_MSG_USERAUTH_PK_OK,
+                                [offer](HostileServer&, Utterance& next) { *offer = next.bytes; })},
+                {"SSHPubKeyAuthSigAlgorithms=x509v3-sign-rsa,ssh-rsa"});
+    Host& host = scene.host;
+    host.Set(CORVANESSH_PROPERTY_LOGON_PASSWORD, "");
+    host.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_TYPE, CORVANESSH_STORE_PEM_KEY_FILE);
+    ASSERT_TRUE(host.Succeeds(host.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE, KeyPath(key_file))));
+    ASSERT_TRUE(host.Succeeds(host.Set(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT, "*")));
+    ASSERT_TRUE(host.Succeeds(host.Set(CORVANESSH_PROPERTY_CLIENT_KEY_ENCODED, certificate)));
+    EXPECT_EQ(host.GetText(CORVANESSH_PROPERTY_CLIENT_KEY_SUBJECT), "O=Corvane, CN=Alice Example");
+    std::string encoded = host.GetText(CORVANESSH_PROPERTY_CLIENT_KEY_ENCODED);
+    std::erase(encoded, '\r');
+    EXPECT_EQ(encoded, certificate);
+
+    EXPECT_EQ(host.LogOn(), code);
+    FieldReader offered(*offer);
+    EXPECT_EQ(offered.Byte(), SSH_MSG_USERAUTH_PK_OK);
+    EXPECT_EQ(offered.Text(), "x509v3-sign-rsa");
+    EXPECT_EQ(offered.Text(), der);
+  }
 }
 
 TEST(ClientKey, APublicKeyIsOfferedButCannotSign) {

@@ -74,6 +74,7 @@ TEST_F(CertStoreTest, BareKeyGetsACarrierWhateverTheSubject) {
   // A host that writes back what it has read keeps its key.
   ASSERT_EQ(handler_.SetEncoded(handler_.GetEncoded()), kOk);
   EXPECT_TRUE(SignsAs(handler_, "rsa"));
+  EXPECT_TRUE(handler_.is_carrier());
 }
 
 TEST_F(CertStoreTest, KeyKeepsTheCertificateOfItsFile) {
@@ -207,13 +208,48 @@ TEST_F(CertStoreTest, EncodedCertificateFindsItsKeyInTheStore) {
   }
 }
 
+TEST_F(CertStoreTest, EncodedCertificateOfAKeyFilesKeySignsWithIt) {
+  const std::string pem = KeyData("certs/rsa.crt");
+  const Str der = PemDecodeBlock(kPemCertificate, pem);
+  const std::pair<CertStoreType, std::string> stores[] = {
+      {kPemKeyFile, KeyPath("rsa.pem")},
+      {kPemKeyBytes, KeyData("certs/large.crt") + KeyData("rsa.pem")},  // Another certificate.
+      {kPpkFile, KeyPath("rsa.ppk")},
+      {kXmlKeyFile, KeyPath("rsa.xml")},
+  };
+  for (const auto& c : stores) {
+    SCOPED_TRACE(&c - stores);
+    const auto& [type, store] = c;
+    ASSERT_EQ(Load(handler_, type, store), kOk);
+    ASSERT_EQ(handler_.SetEncoded(pem), kOk);
+    EXPECT_EQ(handler_.Subject(), kAlice);
+    EXPECT_EQ(handler_.GetEncoded(), PemEncodeBlock(kPemCertificate, der));
+    EXPECT_FALSE(handler_.is_carrier());
+    EXPECT_TRUE(SignsAs(handler_, "rsa"));
+    EXPECT_EQ(Text(handler_.store()), store);
+  }
+}
+
 TEST_F(CertStoreTest, EncodedCertificateOutsideTheStoreStandsAlone) {
-  ASSERT_EQ(Load(handler_, kPemKeyFile, KeyPath("rsa.pem")), kOk);
-  ASSERT_EQ(handler_.SetEncoded(KeyData("certs/dsa.crt")), kOk);
-  EXPECT_EQ(handler_.Subject(), "CN=Alice");
-  EXPECT_FALSE(handler_.CertHasPrivateKey());
-  EXPECT_FALSE(handler_.is_carrier());
-  EXPECT_EQ(handler_.store(), "");
+  const struct {
+    CertStoreType type;
+    std::string file;
+    std::string certificate;
+    std::string_view subject;
+  } cases[] = {
+      {kPemKeyFile, "rsa.pem", "certs/dsa.crt", "CN=Alice"},
+      {kPemKeyFile, "rsa2056.pem", "certs/rsa.crt", kAlice},
+      {kSshPublicKeyFile, "rsa.pub", "certs/rsa.crt", kAlice},
+  };
+  for (const auto& [type, file, certificate, subject] : cases) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(Load(handler_, type, KeyPath(file)), kOk);
+    ASSERT_EQ(handler_.SetEncoded(KeyData(certificate)), kOk);
+    EXPECT_EQ(handler_.Subject(), subject);
+    EXPECT_FALSE(handler_.CertHasPrivateKey());
+    EXPECT_FALSE(handler_.is_carrier());
+    EXPECT_EQ(handler_.store(), "");
+  }
 }
 
 TEST_F(CertStoreTest, EncodedCertificateLeavesAnOwnKeyInPlace) {
