@@ -10,7 +10,8 @@ namespace corvane {
 // of the DER reader come without a text.
 [[nodiscard]] int DecodePublicKeyFile(ByteView data, DecodedPublicKey& out, ErrorText& error);
 
-// Reads what DecodeSshPublicKey does, also inside "SSH2 PUBLIC KEY" armour (RFC 4716).
+// Reads what DecodeSshPublicKey does, also inside "SSH2 PUBLIC KEY" armour (RFC 4716). Armour that
+// lacks its END line fails with kWrongKeyFileKind.
 [[nodiscard]] int DecodeSshPublicKeyFile(ByteView data, DecodedPublicKey& out, ErrorText& error);
 
 }  // namespace corvane

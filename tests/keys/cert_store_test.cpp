@@ -137,6 +137,7 @@ TEST_F(CertStoreTest, FailureHasItsTextAndLeavesTheObjectUsable) {
   constexpr std::string_view kNotOpened = "The certificate store could not be opened (0x";
   constexpr std::string_view kNotDecoded = "The certificate could not be decoded (error 0x";
   const std::string certificate = KeyData("certs/rsa.crt");
+  const std::string ssh2 = KeyData("rsa.ssh2.pub");
   const struct {
     CertStoreType type;
     std::string source;
@@ -160,6 +161,7 @@ TEST_F(CertStoreTest, FailureHasItsTextAndLeavesTheObjectUsable) {
       {kPkcs7Bytes, KeyData("certs/all.p7b").substr(0, 900), kNotDecoded},
       {kPemKeyBytes, KeyData("rsa.pem").substr(0, 900), kNotDecoded},
       {kPublicKeyBytes, KeyData("rsa.spki.pem").substr(0, 200), "Failed to decode PEM file."},
+      {kSshPublicKeyBytes, ssh2.substr(0, ssh2.find("---- END")), "Failed to decode PEM file."},
       // It is of another kind.
       {kPfxBytes, certificate, kNotOpened},
       {kPemKeyBytes, KeyData("certs/rsa.pfx"), kNotDecoded},
