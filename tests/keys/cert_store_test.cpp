@@ -162,10 +162,12 @@ TEST_F(CertStoreTest, FailureHasItsTextAndLeavesTheObjectUsable) {
       {kPemKeyBytes, KeyData("rsa.pem").substr(0, 900), kNotDecoded},
       {kPublicKeyBytes, KeyData("rsa.spki.pem").substr(0, 200), "Failed to decode PEM file."},
       {kSshPublicKeyBytes, ssh2.substr(0, ssh2.find("---- END")), "Failed to decode PEM file."},
+      {kPemKeyBytes, certificate + KeyData("rsa.pem").substr(0, 900), "Failed to decode PEM file."},
       // It is of another kind.
       {kPfxBytes, certificate, kNotOpened},
       {kPemKeyBytes, KeyData("certs/rsa.pfx"), kNotDecoded},
       {kPemKeyBytes, KeyData("secp256k1.pem"), "Error decoding key: unknown curve information."},
+      {kPemKeyBytes, certificate + KeyData("ed25519.pkcs8.pem"), "Failed to decode PEM file."},
       {kPublicKeyBytes, KeyData("rsa.der"), ""},
       {kSshPublicKeyBytes, certificate, "Unknown SSH2 public key type"},
       {kXmlKeyBytes, certificate, "Could not read XML certificate."},
