@@ -120,13 +120,27 @@ TEST(ClientKey, AFileMayHoldTheCertificateToo) {
 }
 
 TEST(ClientKey, AnEncodedCertificateGetsItsKeyFromTheStore) {
-  Client client(ServerForAllKeys());
-  client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_TYPE, CORVANESSH_STORE_PFX_FILE);
-  client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_PASSWORD, "secret");
-  client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE, KeyPath("certs/rsa.pfx"));
-  ASSERT_TRUE(client.Succeeds(
-      client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_ENCODED, ReadFile(KeyPath("certs/rsa.crt")))));
-  EXPECT_TRUE(client.Succeeds(client.LogOn()));
+  const struct {
+    int type;
+    std::string store;
+    std::string certificate;
+  } cases[] = {
+      {CORVANESSH_STORE_PFX_FILE, "certs/rsa.pfx", "certs/rsa.crt"},
+      {CORVANESSH_STORE_PEM_KEY_FILE, "rsa.pem", "certs/rsa.crt"},
+      {CORVANESSH_STORE_PEM_KEY_FILE, "dsa.pem", "certs/dsa.crt"},
+      {CORVANESSH_STORE_PEM_KEY_FILE, "p256.pem", "certs/p256.crt"},
+  };
+  const Peer server = ServerForAllKeys();
+  for (const auto& [type, store, certificate] : cases) {
+    SCOPED_TRACE(store);
+    Client client(server);
+    client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_TYPE, type);
+    client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE_PASSWORD, "secret");
+    client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_STORE, KeyPath(store));
+    ASSERT_TRUE(client.Succeeds(
+        client.Set(CORVANESSH_PROPERTY_CLIENT_KEY_ENCODED, ReadFile(KeyPath(certificate)))));
+    EXPECT_TRUE(client.Succeeds(client.LogOn()));
+  }
 }
 
 // No real server takes the x509v3-sign- names, so a scripted one shows what is offered: it echoes

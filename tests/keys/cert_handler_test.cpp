@@ -92,6 +92,14 @@ TEST_F(CertHandlerTest, KeyPartsNeedTheRightKey) {
   EXPECT_EQ(handler_.PrivateKeyXml(), "");
   EXPECT_EQ(handler_.ExportPrivateKeyBlob(blob), kKeyExportFailed);
   EXPECT_EQ(ErrorText(), "Cannot acquire certificate private key.");
+
+  // The RSAPublicKey claims a byte more than its BIT STRING holds.
+  std::string der(PemDecodeBlock(kPemCertificate, KeyData("certs/rsa.crt")).view());
+  const std::string_view key_start = "\x30\x82\x01\x0a\x02\x82\x01\x01";
+  der[der.find(key_start) + 3] = '\x0b';
+  ASSERT_EQ(handler_.SetEncoded(ByteView(der)), kOk);
+  EXPECT_EQ(handler_.WriteSshPublicKeyBlob(blob), kKeyImportFailed);
+  EXPECT_EQ(ErrorText(), "Could not calculate size required to decode object (error 0x1be).");
 }
 
 TEST_F(CertHandlerTest, XmlFormsReadBack) {
