@@ -103,6 +103,11 @@ TEST(CngEcKey, NeverAcceptsWithABrokenKey) {
     IgnoreError(KeyOf(parts).Verify(vector.Bytes("Digest"), vector.Bytes("Signature"), valid));
     EXPECT_FALSE(valid);
   }
+
+  // CNG itself might read another key from the blob of a number that is too long.
+  bool valid = true;
+  EXPECT_EQ(KeyOf(keys[1]).Verify(vector.Bytes("Digest"), vector.Bytes("Signature"), valid),
+            kEcInvalidKey);
 }
 
 TEST(CngEcKey, NamesWhatIsMissing) {
