@@ -120,8 +120,9 @@ int TcpClient::ConnectSocket() {
 }
 
 int TcpClient::ChooseTarget(platform::Endpoint& target) {
+  // A name that cannot be resolved leaves no address, which the check below names.
   if (firewall_.BypassProxy(remote_host_, remote_port_)) {
-    RETURN_IF_ERROR(ResolveHost(remote_host_, use_get_addr_info(), remote_address_));
+    IgnoreError(ResolveHost(remote_host_, use_get_addr_info(), remote_address_));
   }
   const bool proxied = firewall_.enabled();
   const std::int32_t port = proxied ? firewall_.port() : remote_port_;

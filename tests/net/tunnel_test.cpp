@@ -352,6 +352,13 @@ TEST(AutoDetect, TakesTheUsersSocksProxyAndItsExceptions) {
   EXPECT_EQ(client.ConnectToHost("localhost", target.port()), kOk);
   EXPECT_THAT(client.log, ElementsAre("Remote host connection complete.", "up 0 OK"));
   EXPECT_EQ(client.Apply("FirewallType"), "0");
+
+  // A name without an address is told like any other.
+  client.DisconnectAndWait();
+  EXPECT_EQ(detect(), "3 127.0.0.1:1081");
+  EXPECT_EQ(client.ConnectToHost("no.such.example", target.port()), kInvalidAddress);
+  EXPECT_EQ(client.error_text(), "The RemoteHost address is invalid (0.0.0.0).");
+  EXPECT_EQ(client.Apply("FirewallType"), "0");
 }
 
 #endif
