@@ -111,5 +111,19 @@ TEST_P(Proxy, LetsThroughOnlyTheRightPassword) {
   ExpectNoSecret(host, dir / "log", user, proxy.password());
 }
 
+// Only a whole reply counts, also when it turns the target down.
+TEST(Socks5Proxy, ReportsThatTheTargetRefusedTheConnection) {
+  const Peer proxy = StartPeer("dante");
+  Host host;
+  host.Set(CORVANESSH_PROPERTY_FIREWALL_TYPE, CORVANESSH_FIREWALL_SOCKS5);
+  host.Set(CORVANESSH_PROPERTY_FIREWALL_HOST, "127.0.0.1");
+  host.Set(CORVANESSH_PROPERTY_FIREWALL_PORT, proxy.port());
+  host.PointAt(StartPeer("refusing"));
+  host.Set(CORVANESSH_PROPERTY_TIMEOUT_SECONDS, 5);
+  EXPECT_EQ(host.LogOn(), CORVANESSH_ERROR_FIREWALL_FAILED);
+  EXPECT_EQ(host.error_text(), "connection refused");
+  EXPECT_EQ(host.Apply("SocketHandle"), "-1");
+}
+
 }  // namespace
 }  // namespace corvane::test
