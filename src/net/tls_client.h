@@ -28,10 +28,12 @@ class TlsClient : public TcpClient, private TlsLink {
   [[nodiscard]] int Config(const ConfigItem& item, Str& answer) override;
 
  protected:
-  // On, it holds for all further connections, and fails with kAlreadyConnected during a plain one.
-  // Off, it lets an established connection go on in clear, and closes one that is negotiating.
+  // On, it holds for further connections until the host closes an established session, and fails
+  // with kAlreadyConnected during a plain one. Off, it lets an established connection go on in
+  // clear, and closes one that is negotiating.
   [[nodiscard]] int SetTlsEnabled(bool on);
-  // While this is off, closing the socket switches TLS on again for the next connection.
+  // While this is off, closing the socket switches TLS on again for the next connection, also
+  // after SetConnected(false) has switched it off.
   void set_tls_start(bool on) { tls_start_ = on; }
   // Switches TLS off. With GracefullyShutDownSSL that begins with telling the server, and is
   // complete when the server has answered in kind; until then TLS stays on for later connections.
@@ -47,7 +49,7 @@ class TlsClient : public TcpClient, private TlsLink {
   Str NegotiatedAlpn() const;
 
   // Begins to connect, or closes the connection. With Linger, closing fails with kSocketWouldBlock
-  // while records are waiting for the socket.
+  // while records are waiting for the socket. Closing an established session switches TLS off.
   [[nodiscard]] int SetConnected(bool connect);
   // With TLS, only from the end of the handshake on.
   bool IsConnected() const {

@@ -94,6 +94,13 @@ TEST_F(Schannel, TalksInLinesToATrustedServer) {
   EXPECT_THAT(client_.log,
               ElementsAre("Remote host connection complete.", "SSL handshake complete.", "up 0 OK",
                           "Remote host disconnected.", "down 0 OK"));
+
+  // Closing the session has switched TLS off.
+  client_.log.clear();
+  ASSERT_EQ(Connect("localhost"), kOk);
+  EXPECT_EQ(client_.GetSecurityContext(), nullptr);
+  EXPECT_THAT(client_.log, ElementsAre("Remote host connection complete.", "up 0 OK"));
+  EXPECT_EQ(client_.DisconnectAndWait(), kOk);
 }
 
 TEST_F(Schannel, MovesMegabytesBothWaysByEitherWayOfWaiting) {

@@ -49,6 +49,7 @@ struct Wire {
   std::string from_client;
   std::size_t piece_size = kUnlimited;
   std::size_t room = kUnlimited;
+  bool hung_up = false;
 };
 
 class WirePeer : public test::BytePeer {
@@ -64,7 +65,7 @@ class WirePeer : public test::BytePeer {
     return std::string_view(wire_.to_client).substr(0, wire_.piece_size);
   }
   void NoteSent(std::size_t count) override { wire_.to_client.erase(0, count); }
-  bool hung_up() const override { return false; }
+  bool hung_up() const override { return wire_.hung_up; }
 
  private:
   Wire& wire_;
@@ -109,6 +110,7 @@ TEST_F(ScriptedTls, DeliversInOrderHoweverTheBytesAreCutOrHeldBack) {
   client_.Apply("MaxLineLength=4");
   client_.Apply("SplitCRLF=1");
   for (const std::size_t piece_size : {1, 7, 1000}) {
+    ASSERT_EQ(client_.SetTlsEnabled(true), kOk);  // The close at the end switches it off.
     wire_.piece_size = piece_size;
     package_.steps = {platform::kSecurityContinueNeeded, platform::kTlsCertificateRequested};
     client_.data.clear();
@@ -282,26 +284,41 @@ TEST_F(ScriptedTls, GoesOnInClearOnlyWhenItIsAskedTo) {
   EXPECT_EQ(client_.GetSecurityContext(), nullptr);
 }
 
-TEST_F(ScriptedTls, StaysOnForLaterConnectionsUntilTheServerEndsAGracefulStop) {
-  client_.Apply("GracefullyShutDownSSL=1");
-  ASSERT_EQ(Connect(), kOk);
-  client_.StopSSL();
-  EXPECT_EQ(client_.DisconnectAndWait(), kOk);
-  EXPECT_EQ(TakeSent(), Alert("close"));
+TEST_F(ScriptedTls, IsOffForLaterConnectionsOnceTheHostOrAGracefulStopHasEndedTheSession) {
+  enum class End { kByHost, kHangUp, kCloseNotify };
+  const struct {
+    bool stopped_gracefully;
+    End end;
+    bool tls_start;
+    bool handshake_again;
+  } cases[] = {
+      {false, End::kByHost, true, false},     {false, End::kByHost, false, true},
+      {false, End::kHangUp, true, true},      {true, End::kByHost, true, false},
+      {true, End::kHangUp, true, true},       {true, End::kCloseNotify, true, false},
+      {true, End::kCloseNotify, false, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(client_.SetTlsEnabled(true), kOk);
+    client_.set_tls_start(c.tls_start);
+    client_.Apply(StrCat("GracefullyShutDownSSL=", c.stopped_gracefully));
+    ASSERT_EQ(Connect(), kOk);
+    if (c.stopped_gracefully) client_.StopSSL();
+    wire_.hung_up = c.end == End::kHangUp;
+    Serve(c.end == End::kCloseNotify ? Alert("close") : "");
+    EXPECT_EQ(client_.DisconnectAndWait(), kOk);
+    TakeSent();
 
-  ASSERT_EQ(Connect(), kOk);
-  EXPECT_EQ(handshake_sent_, Handshake("hello") + Handshake("answer"));
-  client_.StopSSL();
-  Serve(Alert("close"));
-  EXPECT_EQ(client_.GetSecurityContext(), nullptr);
-  EXPECT_EQ(client_.DisconnectAndWait(), kOk);
-  EXPECT_EQ(TakeSent(), Alert("close"));
-  EXPECT_EQ(Connect(""), kOk);
-  EXPECT_EQ(handshake_sent_, "");
+    wire_.hung_up = false;
+    EXPECT_EQ(Connect(Handshake("done")), kOk);
+    EXPECT_EQ(!handshake_sent_.empty(), c.handshake_again)
+        << c.stopped_gracefully << static_cast<int>(c.end) << c.tls_start;
+    EXPECT_EQ(client_.DisconnectAndWait(), kOk);
+  }
 }
 
 TEST_F(ScriptedTls, KeepsItsCredentialsWhileNothingChanges) {
   const auto acquires_after = [&](std::string_view setting) {
+    EXPECT_EQ(client_.SetTlsEnabled(true), kOk);
     client_.Apply(setting);
     EXPECT_EQ(Connect(), kOk);
     client_.DisconnectAndWait();

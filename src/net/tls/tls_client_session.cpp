@@ -186,6 +186,7 @@ int TlsClient::DisconnectSecurely() {
     return Fail(platform::kSocketWouldBlock,
                 "Operation would block (to force disconnection, set Linger to FALSE).");
   }
+  tls_enabled_ = false;
   ShutDownAndDisconnect();
   return kOk;
 }
