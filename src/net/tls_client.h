@@ -58,7 +58,8 @@ class TlsClient : public TcpClient, private TlsLink {
   void CloseSocket() noexcept override;
 
   // One send call, as SendBytes. With TLS, bytes may count as sent while their record still waits,
-  // so kSocketWouldBlock can come with all of them; sending none then flushes.
+  // so kSocketWouldBlock can come with all of them; sending none then flushes, also while the
+  // handshake runs.
   [[nodiscard]] int Send(ByteView bytes, std::size_t& sent) {
     return tls_session_ ? SendSecurely(bytes, sent) : SendBytes(bytes, sent);
   }

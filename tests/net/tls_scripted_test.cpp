@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "keys/cert_handler.h"
 #include "keys/certificate_text.h"
@@ -134,7 +135,21 @@ TEST_F(ScriptedTls, DeliversInOrderHoweverTheBytesAreCutOrHeldBack) {
 
 TEST_F(ScriptedTls, SendsEveryRecordOnceAndInOrderWhenTheSocketIsFull) {
   client_.Apply("SSLEnableRenegotiation=0");
+  // Sending nothing flushes, also what the handshake has left waiting.
+  std::vector<int> flushes;
+  client_.on_hook = [&] {
+    if (!flushes.empty() || !client_.status.back().starts_with("Sending ")) return;
+    std::size_t none = 0;
+    flushes.push_back(client_.Send("", none));
+    wire_.room = kUnlimited;
+    flushes.push_back(client_.Send("", none));
+  };
+  wire_.room = 3;
   ASSERT_EQ(Connect(), kOk);
+  EXPECT_THAT(flushes, ElementsAre(kSocketWouldBlock, kOk));
+  EXPECT_EQ(handshake_sent_, Handshake("hello") + Handshake("answer"));
+  client_.on_hook = [] {};
+
   wire_.room = 3;
   std::size_t sent = 0;
   EXPECT_EQ(client_.Send("0123456789", sent), kSocketWouldBlock);

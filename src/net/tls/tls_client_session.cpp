@@ -154,7 +154,7 @@ void TlsClient::TracePlaintext(TrafficDirection direction, ByteView bytes) {
 int TlsClient::SendSecurely(ByteView bytes, std::size_t& sent) {
   ClearError();
   sent = 0;
-  if (!IsConnected()) return platform::kSocketNotConnected;
+  if (!bytes.empty() && !IsConnected()) return platform::kSocketNotConnected;
   const auto session = tls_session_;
   RETURN_IF_ERROR(session->Send(bytes, sent, error()));
   // Only now, since what the host sent between two records would land inside these bytes.

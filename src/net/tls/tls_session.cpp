@@ -132,8 +132,8 @@ void TlsSession::SendControlRecord(const platform::TlsLeg& leg) {
 
 int TlsSession::Send(ByteView bytes, std::size_t& accepted, ErrorText& error) {
   accepted = 0;
-  if (!established()) return platform::kSocketNotConnected;
   if (bytes.empty()) return Flush();
+  if (!established()) return platform::kSocketNotConnected;
   if (negotiating()) return platform::kSocketWouldBlock;
   if (send_mode_ == Mode::kSecure) return writer_.Send(bytes, accepted, error);
   if (send_mode_ == Mode::kClosed) return platform::kSocketNotConnected;

@@ -36,8 +36,9 @@ class TlsSession {
   // Takes the server's bytes, however they are cut.
   void OnWireData(ByteView bytes);
 
-  // As TlsRecordWriter::Send; without bytes it only flushes. It takes nothing during a
-  // renegotiation, and fails with kSocketNotConnected once either side has ended the session.
+  // As TlsRecordWriter::Send; without bytes it only flushes, in any state. It takes nothing during
+  // a renegotiation, and fails with kSocketNotConnected before the handshake is complete and once
+  // either side has ended the session.
   [[nodiscard]] int Send(ByteView bytes, std::size_t& accepted, ErrorText& error);
   [[nodiscard]] int Flush();
 
