@@ -117,7 +117,9 @@ int SocketComponent::SetLocalHost(std::string_view host) {
 
 const Str& SocketComponent::GetLocalHost() {
   local_host_text_ = ConnectedLocalHost();
-  if (local_host_text_.empty()) local_host_text_ = AddressText(local_address_);
+  if (local_host_text_.empty() && local_address_.family == platform::AddressFamily::kIpv4) {
+    local_host_text_ = AddressText(local_address_);
+  }
   if (local_host_text_.empty()) {
     std::string name;
     if (const int code = platform::GetHostName(name)) error().Set(SocketErrorText(code));

@@ -26,7 +26,8 @@ class SocketComponent : public ComponentRoot, private platform::WindowHandler {
   std::int32_t GetTimeout() const;
   void SetTimeout(std::int32_t timeout);
 
-  // The address to connect from, or else the machine's name. Valid until the next call.
+  // The address of the connection, or else the IPv4 address to connect from, or else the machine's
+  // name. Valid until the next call.
   const Str& GetLocalHost();
   [[nodiscard]] int SetLocalHost(std::string_view host);
 

@@ -77,5 +77,24 @@ TEST(ConnectionSettings, ReadBackInTheirOwnForms) {
   EXPECT_EQ(client.Apply("SocketHandle=1"), "error -1");
 }
 
+TEST(ConnectionSettings, AnswerTheMachinesNameForALocalHostWithoutAnIpv4Address) {
+  std::string name;
+  ASSERT_EQ(platform::GetHostName(name), 0);
+  const struct {
+    std::vector<const char*> settings;
+    std::string answer;
+  } cases[] = {
+      {{}, name},
+      {{"LocalHost=127.0.0.1"}, "127.0.0.1"},
+      {{"LocalHost=127.0.0.1", "LocalHost="}, name},
+      {{"UseIPv6=1", "LocalHost=::1"}, name},
+  };
+  for (const auto& c : cases) {
+    test::TestClient client;
+    for (const char* setting : c.settings) EXPECT_EQ(client.Apply(setting), "") << setting;
+    EXPECT_EQ(client.Apply("LocalHost"), c.answer) << testing::PrintToString(c.settings);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
