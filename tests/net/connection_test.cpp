@@ -159,6 +159,9 @@ TEST_P(Connection, EndsAWaitAtTheDeadlineOrOnRequest) {
   client_.Apply("ConnectionTimeout=30");
   ASSERT_EQ(Connect(), kOk);
   EXPECT_EQ(client_.GetTimeout(), 20);
+  client_.SetTimeout(5'000'000);  // Beyond 2^32 milliseconds.
+  EXPECT_EQ(client_.GetTimeout(), 5'000'000);
+  client_.SetTimeout(20);
 
   client_.RequestInterrupt();
   EXPECT_EQ(client_.WaitForEvents(), kInterrupted);

@@ -34,7 +34,8 @@ TEST(LineBuffer, FindsTheSameLinesHoweverTheBytesArrive) {
   for (const std::size_t step : {1, 2, 100}) {
     EXPECT_THAT(Lines(exact, "a\nb\r\n12345678\r\nrest", step),
                 ElementsAre("a\nb", "123456+", "78"));
-    EXPECT_THAT(Lines(split, "a\r\nb\n\rc\rd\n\n", step), ElementsAre("a", "b", "c", "d", ""));
+    EXPECT_THAT(Lines(split, "a\r\n\rb\n\rc\rd\n\n", step),
+                ElementsAre("a", "", "b", "c", "d", ""));
   }
 }
 
