@@ -35,11 +35,12 @@ const std::string kPlainBody = "Content-Length: 6\r\n\r\na\nb\n\nc";
 const std::string kChunkedBody =
     "Transfer-Encoding: chunked\r\n\r\nA;x=y\r\n0\r\n\r\n45678\r\n1\r\n\n\r\n0\r\nA: b\r\n\r\n";
 
-// A tunnel without a socket. Its link takes three bytes at a time.
+// A tunnel without a socket. Its link takes three bytes at a time, or fails with `send_error`.
 class Dialogue final : private TunnelLink {
  public:
   explicit Dialogue(FirewallType type, std::string_view host = "10.0.0.1",
-                    std::string_view user = "me") {
+                    std::string_view user = "me", int error = kOk)
+      : send_error(error) {
     platform::SocketStaticInit(nullptr);
     FirewallSettings firewall;
     firewall.SetType(static_cast<int>(type));
@@ -61,11 +62,14 @@ class Dialogue final : private TunnelLink {
     return (failure.by_status ? "by status: " : "") + std::string(failure.text);
   }
 
+  int send_error;
   std::string sent;
   std::string traced;
 
  private:
   int SendRaw(ByteView bytes, ByteView shown, std::size_t& count) override {
+    count = 0;
+    if (send_error != kOk) return send_error;
     count = std::min<std::size_t>(bytes.size(), 3);
     sent += bytes.text().substr(0, count);
     traced += shown.text().substr(0, count);
@@ -180,6 +184,20 @@ std::string DigestClientNonce() {
       dialogue.sent, match, std::regex(R"re(qop="auth", nc=00000001, cnonce="([0-9a-f]{8})")re")))
       << dialogue.sent;
   return match[1];
+}
+
+TEST(Tunnel, EndsAtOnceWithTheSocketsTextWhenARequestCannotBeSent) {
+  const std::string reset = "[10054] Connection reset by peer";
+  for (const FirewallType type : {kHttp, kSocks4, kSocks5, kHttpNtlm, kHttpDigest}) {
+    EXPECT_EQ(Dialogue(type, "10.0.0.1", "me", platform::kSocketReset).Hear(""), reset);
+  }
+  // The SOCKS5 credentials, and the CONNECT after them.
+  for (const auto& [before, reply] : {std::pair("", "0502"), std::pair("0502", "0100")}) {
+    Dialogue dialogue(kSocks5);
+    dialogue.Hear(Bytes(before));
+    dialogue.send_error = platform::kSocketReset;
+    EXPECT_EQ(dialogue.Hear(Bytes(reply)), reset) << reply;
+  }
 }
 
 TEST(Tunnel, DrawsADigestClientNonceAnewForEachDialogue) {
