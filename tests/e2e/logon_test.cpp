@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/hex.h"
@@ -310,6 +312,30 @@ TEST(HostKey, ACaVouchesOnlyForThisHostAndForNow) {
       EXPECT_EQ(client.LogOn(), CORVANESSH_ERROR_HOST_KEY_UNVERIFIED);
     }
   }
+}
+
+// Validity times are whole seconds. The server signs its certificate before it listens, so the
+// certificate has run out once the span and one second more have passed since the start of the
+// second in which it listened.
+TEST(HostKey, ACertificateThatRunsOutEndsTheNextRekey) {
+  using std::chrono::seconds;
+  constexpr seconds kSpan(3);
+  const Peer server =
+      StartPeer("openssh", {{"certificate", "host"},
+                            {"host_keys", "rsa2000"},
+                            {"validity", "-1m:+" + std::to_string(kSpan.count()) + "s"}});
+  const auto expired =
+      std::chrono::floor<seconds>(std::chrono::system_clock::now()) + kSpan + seconds(1);
+  Client client(server);
+  client.TrustNobody();
+  client.Apply("SSHAcceptServerCAKey=" + ReadFile(server["ca.pub"]) + " comment");
+  ASSERT_TRUE(client.Succeeds(client.LogOn())) << "Did it take longer than the span?";
+
+  std::this_thread::sleep_until(expired);
+  EXPECT_EQ(client.Do(CORVANESSH_METHOD_APPLY_SETTING, {"SSHKeyRenegotiate"}),
+            CORVANESSH_ERROR_HOST_KEY_UNVERIFIED);
+  EXPECT_THAT(client.error_text(), StartsWith("The server host key is expired.(valid after: "));
+  EXPECT_FALSE(client.IsLoggedOn());
 }
 
 TEST(HostKey, TheCertificateIsAskedForOnlyWhileThereIsACa) {

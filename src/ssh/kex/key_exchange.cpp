@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "crypto/hash/hash_ctx.h"
+#include "ssh/host_key/server_host_key.h"
 #include "ssh/kex/key_derivation.h"
 
 namespace corvane {
@@ -143,8 +144,19 @@ int KeyExchange::CheckHostKey(ByteView blob, const HostKeyChecks& checks) {
     return error_.Fail(kHostKeyRejected,
                        "Server's host key was different during key renegotiation.");
   }
+  RETURN_IF_ERROR(CheckStillInForce(blob));
   status_.Add("Verified server's host key matched original.");
   return kOk;
+}
+
+// The blob is the one that was trusted, so its principals, options and CA are as they were. But a
+// certificate in it may have expired since, and then it vouches for nothing.
+int KeyExchange::CheckStillInForce(ByteView blob) {
+  ServerHostKey key;
+  RETURN_IF_ERROR(ReadServerHostKey(chosen_.host_key, blob, key, error_));
+  if (key.certificate_fault.empty()) return kOk;
+  status_.Add(key.certificate_fault.text());
+  return error_.Fail(kHostKeyUnverified, key.certificate_fault.text());
 }
 
 Str KeyExchange::ComputeExchangeHash(const BigInt& f, const BigInt& k) const {

@@ -65,6 +65,7 @@ class KeyExchange {
   [[nodiscard]] int SendClientValue(SshMessageNumber number);
   [[nodiscard]] int ProcessKexReply(WireReader fields, const HostKeyChecks& checks);
   [[nodiscard]] int CheckHostKey(ByteView blob, const HostKeyChecks& checks);
+  [[nodiscard]] int CheckStillInForce(ByteView blob);
   Str ComputeExchangeHash(const BigInt& f, const BigInt& k) const;
   void DeriveSessionKeys(const BigInt& k, ByteView exchange_hash);
   [[nodiscard]] int SendNewKeys();
