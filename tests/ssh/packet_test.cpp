@@ -150,25 +150,33 @@ TEST(Packets, DataMessagesInARowArriveAsSent) {
   }
 }
 
-TEST(Packets, ABadMacBehindADataMessageFailsOnlyAfterIt) {
-  Link link(Keys("aes256-ctr"));
-  Str wire = link.Seal({"\x5e" + RandomBytes(100), "\x5e" + RandomBytes(100)});
-  wire.mutable_bytes().back() ^= 1;
-  EXPECT_EQ(link.Open(wire).size(), 1);
-  EXPECT_EQ(link.code, kDecryptionFailed);
-  EXPECT_EQ(link.error.text(), "SSH packet verification failed: HMAC mismatch");
-}
-
-// Its length is read while the one before is opened, so a length that lies ends the stream first.
-TEST(Packets, ABadLengthBehindADataMessageEndsTheStreamAtOnce) {
+// The packet behind a data message is opened along with it, but what is wrong there fails the
+// stream only once the data message has been checked and delivered.
+TEST(Packets, AFaultBehindADataMessageFailsOnlyAfterIt) {
   const PacketKeys keys = Keys("aes256-ctr");
   const Messages messages = {"\x5e" + RandomBytes(100), "\x5e" + RandomBytes(100)};
-  Str wire = Link(keys).Seal(messages);
-  // In counter mode the top bit of the second packet's length flips where it lies.
-  wire.mutable_bytes()[Link(keys).Seal({messages[0]}).size()] ^= 0x80;
-  Link link(keys);
-  EXPECT_THAT(link.Open(wire), ElementsAre());
-  EXPECT_EQ(link.code, kInvalidPacketLength);
+  const Str wire = Link(keys).Seal(messages);
+  const std::size_t second = Link(keys).Seal({messages[0]}).size();
+  constexpr std::string_view kMismatch = "SSH packet verification failed: HMAC mismatch";
+  const struct {
+    std::vector<std::size_t> flipped;  // In counter mode a bit flips where it lies.
+    std::size_t delivered;
+    int code;
+    std::string_view text;
+  } kCases[] = {
+      {{wire.size() - 1}, 1, kDecryptionFailed, kMismatch},
+      {{second}, 1, kInvalidPacketLength, "Invalid SSH packet length."},  // Its top bit.
+      {{second - 1, second}, 0, kDecryptionFailed, kMismatch},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(&c - kCases);
+    Str changed = wire;
+    for (const std::size_t i : c.flipped) changed.mutable_bytes()[i] ^= i == second ? 0x80 : 1;
+    Link link(keys);
+    EXPECT_EQ(link.Open(changed).size(), c.delivered);
+    EXPECT_EQ(link.code, c.code);
+    EXPECT_EQ(link.error.text(), c.text);
+  }
 }
 
 TEST(Packets, ArePaddedToWholeBlocks) {

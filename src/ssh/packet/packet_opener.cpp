@@ -39,6 +39,7 @@ void PacketOpener::AllowChannelPackets(std::size_t max_packet) {
 int PacketOpener::Open(MutableBytes& input, ByteView& message, ErrorText& error) {
   message = {};
   if (std::exchange(cut_is_spent_, false)) cut_.Clear();
+  if (failure_behind_ != kOk) return error.Fail(failure_behind_, failure_behind_text_.text());
   if (ahead_) {
     const OpenedAhead ahead = *std::exchange(ahead_, std::nullopt);
     if (input.size() < ahead.size + protection_.trailer_size()) return InvalidLength(error);
@@ -62,7 +63,8 @@ int PacketOpener::Open(MutableBytes& input, ByteView& message, ErrorText& error)
   Str mac;
   const bool lies_whole = cut_.empty();
   if (lies_whole && MayOpenBehind(packet)) {
-    RETURN_IF_ERROR(OpenBehind(packet, input.subspan(whole.size()), mac, error));
+    // This packet is still delivered if the one behind it cannot be read.
+    failure_behind_ = OpenBehind(packet, input.subspan(whole.size()), mac, failure_behind_text_);
   }
   if (!ahead_) mac = protection_.Mac(packet);
   return Finish(input, size, mac, message, error);

@@ -5,6 +5,7 @@
 
 #include "core/bytes.h"
 #include "core/error_text.h"
+#include "core/errors.h"
 #include "core/str.h"
 #include "ssh/packet/compression.h"
 #include "ssh/packet/packet_protection.h"
@@ -28,8 +29,8 @@ class PacketOpener {
   // A packet that lies whole in `input` is decrypted there. Only one that is cut is copied. Behind
   // a data message, which changes nothing for the packets after it, the next packet may be opened
   // as well when it lies whole in `input`, so that the two MACs are worked out side by side; it is
-  // checked and handed out by the next call. A packet behind that cannot be read ends the stream
-  // before this one is handed out.
+  // checked and handed out by the next call. So is a failure to read it, such as a length that
+  // cannot be right: this one is handed out first.
   [[nodiscard]] int Open(MutableBytes& input, ByteView& message, ErrorText& error);
 
   const PacketProtection& protection() const { return protection_; }
@@ -60,6 +61,8 @@ class PacketOpener {
   Str cut_;                      // What has come of a packet that did not come whole.
   bool cut_is_spent_ = false;
   std::optional<OpenedAhead> ahead_;
+  int failure_behind_ = kOk;  // Of the packet behind, for the next call.
+  ErrorText failure_behind_text_;
 };
 
 }  // namespace corvane
