@@ -263,6 +263,27 @@ TEST(Compression, BadStreamsAreRefused) {
   }
 }
 
+// The texts of a bad header are for the first stream. After a re-key zlib alone finds it.
+TEST(Compression, TheHeaderIsCheckedOnlyInTheFirstStream) {
+  const PacketKeys zlib = Keys("aes128-ctr", "hmac-sha1", CompressionStart::kWithKeys);
+  PacketKeys plain = zlib;
+  plain.compression = CompressionStart::kNever;
+  const Messages bad_header = {std::string(FromHex("789d0300").bytes().text())};
+  for (const bool rekeyed : {false, true}) {
+    SCOPED_TRACE(rekeyed);
+    Link link(zlib);
+    if (rekeyed) {
+      EXPECT_THAT(link.Open(link.Seal({"x"})), ElementsAre("x"));
+      ASSERT_EQ(link.opener.SetKeys(zlib, link.error), kOk);
+    }
+    ASSERT_EQ(link.sealer.SetKeys(plain, link.error), kOk);
+    link.Open(link.Seal(bad_header));
+    EXPECT_EQ(link.code, kCompressionFailed);
+    EXPECT_EQ(link.error.text(), std::string_view(rekeyed ? "Could not decompress packet"
+                                                          : "FCHECK value is incorrect."));
+  }
+}
+
 TEST(Compression, TheDelayedKindBeginsAtAuthenticationAndAfreshWithEachKey) {
   const Messages text = {std::string(1000, 'x')};
   const PacketKeys keys = Keys("aes128-ctr", "hmac-sha1", CompressionStart::kAfterAuthentication);

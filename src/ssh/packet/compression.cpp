@@ -3,6 +3,8 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <utility>
+
 #include "core/errors.h"
 
 namespace corvane {
@@ -86,7 +88,7 @@ void Inflater::End::operator()(z_stream* stream) const noexcept {
 int Inflater::Decompress(ByteView payload, std::size_t max_size, ByteView& message,
                          ErrorText& error) {
   if (!stream_) {
-    RETURN_IF_ERROR(CheckZlibHeader(payload, error));
+    if (!std::exchange(header_checked_, true)) RETURN_IF_ERROR(CheckZlibHeader(payload, error));
     stream_.reset(new z_stream{});
     if (inflateInit(stream_.get()) != Z_OK) {
       return error.Fail(kProtocolViolation, "Could not initialize inflater context");

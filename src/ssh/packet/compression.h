@@ -1,5 +1,5 @@
 // One zlib stream over all the messages of a direction (RFC 4253 section 6.2). A stream begins with
-// its first message, and ends when the object is replaced.
+// its first message, and ends when the object is replaced or restarted.
 
 #pragma once
 
@@ -38,9 +38,14 @@ class Deflater {
 
 class Inflater {
  public:
-  // `message` lasts until the next call. One of more than `max_size` bytes fails.
+  // `message` lasts until the next call. One of more than `max_size` bytes fails. The zlib header
+  // of the object's first stream is checked here, to say what is wrong with a server that does not
+  // speak zlib at all; zlib checks the header of every stream anyway.
   [[nodiscard]] int Decompress(ByteView payload, std::size_t max_size, ByteView& message,
                                ErrorText& error);
+
+  // Ends the stream. The next message begins another.
+  void Restart() { stream_.reset(); }
 
  private:
   struct End {
@@ -48,6 +53,7 @@ class Inflater {
   };
 
   std::unique_ptr<z_stream_s, End> stream_;
+  bool header_checked_ = false;
   Str buffer_;
 };
 

@@ -27,7 +27,7 @@ int DecryptionFailed(ErrorText& error) {
 }  // namespace
 
 int PacketOpener::SetKeys(const PacketKeys& keys, ErrorText& error) {
-  inflater_ = {};
+  inflater_.Restart();
   return protection_.SetKeys(keys, error);
 }
 
