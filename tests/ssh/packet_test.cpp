@@ -15,6 +15,9 @@
 #include "support/cpu_paths.h"
 #include "support/files.h"
 #include "support/printers.h"
+#ifndef _WIN32
+#include "support/native/controls.h"
+#endif
 
 namespace corvane::test {
 namespace {
@@ -89,6 +92,17 @@ TEST(SshCipher, TripleDesCounterModeEncryptsItsCounter) {
   ASSERT_EQ(cipher.Crypt(block.mutable_bytes()), kOk);
   EXPECT_EQ(ToHex(block), "a826fd8ce53b855f");
 }
+
+#ifndef _WIN32
+// Nothing was offered a key, so there is nothing to add to the code.
+TEST(SshCipher, AMissingProviderComesWithoutAText) {
+  const ScopedMissingProvider missing(platform::ProviderType::kRsaFull);
+  ErrorText error;
+  EXPECT_EQ(PacketSealer().SetKeys(Keys("3des-cbc"), error), kCipherProviderMissing);
+  EXPECT_EQ(PacketOpener().SetKeys(Keys("3des-ctr"), error), kCipherProviderMissing);
+  EXPECT_TRUE(error.empty());
+}
+#endif
 
 // No test server has these two. The packets were made with OpenSSL's 3DES and HMAC, and the counter
 // carries into its first byte between them.

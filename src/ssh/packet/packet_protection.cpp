@@ -8,6 +8,8 @@ namespace corvane {
 
 int PacketProtection::SetKeys(const PacketKeys& keys, ErrorText& error) {
   if (const int code = cipher_.SetKey(*keys.cipher, direction_, keys.key, keys.iv)) {
+    // A missing provider is its own explanation: no key was offered to anything.
+    if (code == kCipherProviderMissing) return code;
     return error.Fail(code,
                       direction_ == CipherDirection::kEncrypt
                           ? "Could not set encryption key or IV"

@@ -35,6 +35,7 @@ class PacketProtection {
  public:
   explicit PacketProtection(CipherDirection direction) : direction_(direction) {}
 
+  // Fails with the cipher's code. kCipherProviderMissing comes without a text.
   [[nodiscard]] int SetKeys(const PacketKeys& keys, ErrorText& error);
 
   SshCipher& cipher() { return cipher_; }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/crypto_provider.h"
 
 namespace corvane::test {
 
@@ -23,6 +26,19 @@ class [[nodiscard]] ScopedSystemCodePage {
 
  private:
   std::uint32_t previous_;
+};
+
+// Makes CryptoAPI fail to open providers of this type on the calling thread, until the scope ends,
+// as a system without them would.
+class [[nodiscard]] ScopedMissingProvider {
+ public:
+  explicit ScopedMissingProvider(platform::ProviderType type);
+  ScopedMissingProvider(const ScopedMissingProvider&) = delete;
+  ScopedMissingProvider& operator=(const ScopedMissingProvider&) = delete;
+  ~ScopedMissingProvider();
+
+ private:
+  std::optional<platform::ProviderType> previous_;
 };
 
 }  // namespace corvane::test

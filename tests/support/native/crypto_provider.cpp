@@ -10,10 +10,13 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "core/bytes.h"
+#include "support/native/controls.h"
 #include "support/native/libcrypto.h"
 
 namespace corvane::platform {
@@ -97,9 +100,11 @@ NativeHandle NewHandle(T object) {
   return reinterpret_cast<NativeHandle>(new T(std::move(object)));
 }
 
+thread_local std::optional<ProviderType> missing_provider;
+
 bool IsKnown(ProviderType type) {
-  return type == ProviderType::kRsaFull || type == ProviderType::kDss ||
-         type == ProviderType::kRsaAes;
+  return type != missing_provider && (type == ProviderType::kRsaFull ||
+                                      type == ProviderType::kDss || type == ProviderType::kRsaAes);
 }
 
 CryptoProvider NewContext(ProviderType type, std::shared_ptr<KeyPairs> pairs) {
@@ -346,3 +351,12 @@ CryptoHash CryptoProvider::CreateSha1Hash() const {
 }
 
 }  // namespace corvane::platform
+
+namespace corvane::test {
+
+ScopedMissingProvider::ScopedMissingProvider(platform::ProviderType type)
+    : previous_(std::exchange(platform::missing_provider, type)) {}
+
+ScopedMissingProvider::~ScopedMissingProvider() { platform::missing_provider = previous_; }
+
+}  // namespace corvane::test
