@@ -26,6 +26,7 @@ void SshTransport::Init() {
 void SshTransport::Reset() {
   CloseConnection();
   static_cast<SessionSettings&>(settings_) = {};
+  zlib_header_checked_ = false;
   // The host may have logged on again when it heard of the close.
   if (!IsConnected()) connection_ = std::make_shared<SshConnection>(settings_, error());
 }
@@ -33,6 +34,7 @@ void SshTransport::Reset() {
 int SshTransport::Logon() {
   const auto connection = std::make_shared<SshConnection>(settings_, error());
   std::exchange(connection_, connection)->End();
+  connection->packets.opener().ShareZlibHeaderCheck(zlib_header_checked_);
   connection->on_socket = true;
   SetEol({});
   SetAcceptData(true);

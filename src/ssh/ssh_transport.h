@@ -233,6 +233,8 @@ class SshTransport : public CryptoClient {
   TransportSettings settings_;
   // Never null. A call that raises events holds a copy, because Logon and Reset replace it.
   std::shared_ptr<SshConnection> connection_;
+  // Whether a zlib header has been checked since Reset, by any connection.
+  bool zlib_header_checked_ = false;
 };
 
 }  // namespace corvane

@@ -277,23 +277,33 @@ TEST(Compression, BadStreamsAreRefused) {
   }
 }
 
-// The texts of a bad header are for the first stream. After a re-key zlib alone finds it.
+// The texts of a bad header are for the first stream since the object was reset. After a re-key,
+// or in a later connection, zlib alone finds it.
 TEST(Compression, TheHeaderIsCheckedOnlyInTheFirstStream) {
   const PacketKeys zlib = Keys("aes128-ctr", "hmac-sha1", CompressionStart::kWithKeys);
   PacketKeys plain = zlib;
   plain.compression = CompressionStart::kNever;
   const Messages bad_header = {std::string(FromHex("789d0300").bytes().text())};
-  for (const bool rekeyed : {false, true}) {
-    SCOPED_TRACE(rekeyed);
+  enum class Before { kNothing, kRekey, kEarlierConnection };
+  for (const Before before : {Before::kNothing, Before::kRekey, Before::kEarlierConnection}) {
+    SCOPED_TRACE(static_cast<int>(before));
+    bool checked = false;
+    if (before == Before::kEarlierConnection) {
+      Link earlier(zlib);
+      earlier.opener.ShareZlibHeaderCheck(checked);
+      EXPECT_THAT(earlier.Open(earlier.Seal({"x"})), ElementsAre("x"));
+    }
     Link link(zlib);
-    if (rekeyed) {
+    link.opener.ShareZlibHeaderCheck(checked);
+    if (before == Before::kRekey) {
       EXPECT_THAT(link.Open(link.Seal({"x"})), ElementsAre("x"));
       ASSERT_EQ(link.opener.SetKeys(zlib, link.error), kOk);
     }
     ASSERT_EQ(link.sealer.SetKeys(plain, link.error), kOk);
     link.Open(link.Seal(bad_header));
     EXPECT_EQ(link.code, kCompressionFailed);
-    EXPECT_EQ(link.error.text(), std::string_view(rekeyed ? "Could not decompress packet"
+    EXPECT_EQ(link.error.text(),
+              std::string_view(before != Before::kNothing ? "Could not decompress packet"
                                                           : "FCHECK value is incorrect."));
   }
 }

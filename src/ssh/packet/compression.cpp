@@ -88,7 +88,7 @@ void Inflater::End::operator()(z_stream* stream) const noexcept {
 int Inflater::Decompress(ByteView payload, std::size_t max_size, ByteView& message,
                          ErrorText& error) {
   if (!stream_) {
-    if (!std::exchange(header_checked_, true)) RETURN_IF_ERROR(CheckZlibHeader(payload, error));
+    if (!std::exchange(header_checked(), true)) RETURN_IF_ERROR(CheckZlibHeader(payload, error));
     stream_.reset(new z_stream{});
     if (inflateInit(stream_.get()) != Z_OK) {
       return error.Fail(kProtocolViolation, "Could not initialize inflater context");

@@ -39,21 +39,28 @@ class Deflater {
 class Inflater {
  public:
   // `message` lasts until the next call. One of more than `max_size` bytes fails. The zlib header
-  // of the object's first stream is checked here, to say what is wrong with a server that does not
-  // speak zlib at all; zlib checks the header of every stream anyway.
+  // of the first stream is checked here, to say what is wrong with a server that does not speak
+  // zlib at all; zlib checks the header of every stream anyway.
   [[nodiscard]] int Decompress(ByteView payload, std::size_t max_size, ByteView& message,
                                ErrorText& error);
 
   // Ends the stream. The next message begins another.
   void Restart() { stream_.reset(); }
+  // Makes the first stream that of all the inflaters which share `checked`. It must outlive this.
+  void ShareHeaderCheck(bool& checked) { shared_header_checked_ = &checked; }
 
  private:
+  bool& header_checked() {
+    return shared_header_checked_ != nullptr ? *shared_header_checked_ : header_checked_;
+  }
+
   struct End {
     void operator()(z_stream_s* stream) const noexcept;
   };
 
   std::unique_ptr<z_stream_s, End> stream_;
   bool header_checked_ = false;
+  bool* shared_header_checked_ = nullptr;
   Str buffer_;
 };
 

@@ -18,6 +18,8 @@ class PacketOpener {
   // These take effect with the next packet. SetKeys ends the view of the last message.
   [[nodiscard]] int SetKeys(const PacketKeys& keys, ErrorText& error);
   void NoteAuthenticated() { protection_.NoteAuthenticated(); }
+  // As Inflater::ShareHeaderCheck.
+  void ShareZlibHeaderCheck(bool& checked) { inflater_.ShareHeaderCheck(checked); }
 
   // Makes room for the data messages of a channel that has announced this maximum packet.
   void AllowChannelPackets(std::size_t max_packet);
