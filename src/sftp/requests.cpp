@@ -26,7 +26,8 @@ OpenFlags OpenFlagsFor(OpenPurpose purpose) {
     case OpenPurpose::kReplace:
       return {SSH_FXF_WRITE | SSH_FXF_CREAT | SSH_FXF_TRUNC, kWriting, SSH_FXF_CREATE_TRUNCATE};
     case OpenPurpose::kResume:
-      return {SSH_FXF_WRITE, kWriting | ACE4_APPEND_DATA, SSH_FXF_OPEN_EXISTING};
+      // Without ACE4_APPEND_DATA, which some servers take to mean that every write goes to the end.
+      return {SSH_FXF_WRITE, kWriting, SSH_FXF_OPEN_EXISTING};
     case OpenPurpose::kAppend:
       return {SSH_FXF_WRITE | SSH_FXF_APPEND | SSH_FXF_CREAT, kWriting | ACE4_APPEND_DATA,
               SSH_FXF_OPEN_OR_CREATE | SSH_FXF_APPEND_DATA};

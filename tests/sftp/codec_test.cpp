@@ -143,7 +143,7 @@ TEST(Requests, OpenFlagsFollowPurposeAndVersion) {
       {OpenPurpose::kRead, "00000001", "00000081 00000002"},
       {OpenPurpose::kReplace, "0000001a", "00000102 00000001"},
       {OpenPurpose::kCreate, "0000002a", "00000102 00000000"},
-      {OpenPurpose::kResume, "00000002", "00000106 00000002"},
+      {OpenPurpose::kResume, "00000002", "00000102 00000002"},
       {OpenPurpose::kAppend, "0000000e", "00000106 0000000b"},
       {OpenPurpose::kStoreAttributes, "00000002", "00000102 00000002"},
   };
