@@ -81,6 +81,11 @@ int FileWrite(FileWrapper& file, ByteView bytes) {
   return bytes.empty() || file.Write(bytes) ? kOk : CloseAndFail(file, kFileWriteFailed);
 }
 
+int FileTruncate(FileWrapper& file) {
+  if (!file.is_open()) return kFileNotOpen;
+  return file.Truncate() ? kOk : CloseAndFail(file, kFileWriteFailed);
+}
+
 int FileGetTimes(std::string_view path, std::uint32_t code_page, FileTimes& times) {
   FileWrapper file;
   RETURN_IF_ERROR(Open(file, WidePath(path, code_page), FileMode::kReadTimes, kFileOpenFailed));

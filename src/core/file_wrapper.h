@@ -34,6 +34,8 @@ using platform::FileTimes;
 // Fills the buffer, or fails with kFileTooShort.
 [[nodiscard]] int FileRead(FileWrapper& file, MutableBytes buffer);
 [[nodiscard]] int FileWrite(FileWrapper& file, ByteView bytes);
+// Ends the file after what has been written, with kFileWriteFailed on failure.
+[[nodiscard]] int FileTruncate(FileWrapper& file);
 
 // The times of a file or directory; kFileOpenFailed or kFileTimesFailed. Setting leaves the times
 // that are not above 0 as they are.

@@ -43,6 +43,8 @@ class File {
   // True only when every byte was written.
   [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes);
   [[nodiscard]] bool Seek(std::uint64_t offset);
+  // Ends the file where its position stands.
+  [[nodiscard]] bool Truncate();
   [[nodiscard]] std::optional<std::uint64_t> Size() const;
 
   [[nodiscard]] std::optional<FileTimes> GetTimes() const;

@@ -52,20 +52,22 @@ TEST_P(EveryServer, MovesAppendsAndResumes) {
   EXPECT_EQ(host.Apply("NegotiatedProtocolVersion"), std::to_string(version));
   EXPECT_EQ(host.begun, host.done);
 
+  // The copy that is resumed is longer than its source, and ends with it.
   host.Write("whole", kContent);
   for (const int method : {kUpload, kDownload}) {
-    host.Write("part", std::string(1000, '-'));
+    host.Write("part", std::string(1000, '-') + kContent);
     host.SetInt64(CORVANESSH_PROPERTY_START_BYTE, 1000);
     ASSERT_TRUE(host.Succeeds(host.Move(method, "whole", "part")));
     EXPECT_TRUE(host.Holds("part", std::string(1000, '-') + kContent.substr(1000)));
-    EXPECT_EQ(host.progress.front().count, method == kDownload ? 33768 : 32768);
+    EXPECT_EQ(host.progress.back().count, method == kDownload ? 300'001 : 299'001);
     EXPECT_EQ(host.GetInt64(CORVANESSH_PROPERTY_START_BYTE), 0);
   }
 
+  // Of the local file's size.
   host.Write("log", "head");
   ASSERT_TRUE(host.Succeeds(host.Move(kAppend, "whole", "log")));
   EXPECT_TRUE(host.Holds("log", "head" + kContent));
-  EXPECT_EQ(host.progress.front().percent, 10);
+  EXPECT_EQ(host.progress.front().percent, host.progress.front().count * 100 / 300'001);
 }
 
 TEST_P(EveryServer, ReplacesOnlyWithOverwriteAndKeepsTimes) {
@@ -168,6 +170,29 @@ TEST_P(EitherWay, ResumesAbove4GiB) {
     EXPECT_TRUE(tail == kContent);
   }
   EXPECT_EQ(host.progress.back().count, kOffset + std::ssize(kContent));
+}
+
+// An aborted one leaves the copy as it is, so that a later resume can go on.
+TEST_P(EitherWay, AResumedCopyEqualsItsSource) {
+  SftpHost host(SftpServer(3), {way});
+  const std::string source = RandomBytes(1'500'000);
+  const std::string longer = source.substr(0, 1'000'000) + RandomBytes(1'000'000, 2);
+  for (const int method : {kDownload, kUpload}) {
+    for (const bool aborted : {false, true}) {
+      host.Write("source", source);
+      host.Write("copy", longer);
+      host.On(CORVANESSH_EVENT_TRANSFER_PROGRESS, [&](Event&) {
+        if (aborted) host.Do(CORVANESSH_METHOD_ABORT);
+      });
+      host.SetInt64(CORVANESSH_PROPERTY_START_BYTE, 1'000'000);
+      EXPECT_EQ(host.Move(method, "source", "copy"), aborted ? CORVANESSH_ERROR_INTERRUPTED : 0);
+      if (aborted) {
+        EXPECT_EQ(host.Read("copy").size(), longer.size());
+      } else {
+        EXPECT_TRUE(host.Holds("copy", source));
+      }
+    }
+  }
 }
 
 TEST_P(EitherWay, AFailedDownloadLeavesLocalFilesAlone) {

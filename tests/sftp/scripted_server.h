@@ -17,6 +17,7 @@ struct Request {
   std::uint8_t type = 0;
   std::uint32_t id = 0;
   std::string name;  // A path or a handle, which this server makes the same.
+  std::string rest;  // All that follows the name.
   std::uint64_t offset = 0;
   std::uint32_t length = 0;
   std::string data;
@@ -82,6 +83,7 @@ class ScriptedServer : public SftpLink {
     IgnoreError(WireBufReadByte(fields, request.type));
     IgnoreError(WireBufReadUint32(fields, request.id));
     request.name = WireBufReadStringRef(fields);
+    request.rest = fields.rest().text();
     IgnoreError(WireBufReadUint64(fields, request.offset));
     IgnoreError(WireBufReadUint32(fields, request.length));
     request.data = fields.rest().text();

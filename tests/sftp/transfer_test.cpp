@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "sftp/file_attributes.h"
 #include "sftp/scripted_server.h"
 #include "sftp/transfer/transfer_engine.h"
 #include "support/files.h"
@@ -27,9 +28,9 @@ class Transfers : public testing::Test, public EventSink {
     server.files["file"] = content;
   }
 
-  int Run(TransferKind kind, const char* remote = "file") {
+  int Run(TransferKind kind, const char* remote = "file", std::uint64_t start = 0) {
     log.clear();
-    const int code = RunTransfers(server.session, kind, {local.c_str(), remote}, queue);
+    const int code = RunTransfers(server.session, kind, {local.c_str(), remote, start}, queue);
     server.session.EndAction();
     return code;
   }
@@ -45,6 +46,16 @@ class Transfers : public testing::Test, public EventSink {
     Script(SSH_FXP_READ, [this, limit](Request read) {
       read.length = std::min(read.length, limit());
       return server.Answer(read);
+    });
+  }
+  // As a server does that heeds a size.
+  void ApplySizes() {
+    Script(SSH_FXP_FSETSTAT, [this](const Request& request) {
+      WireReader fields{ByteView(request.rest)};
+      SftpFileAttributes attributes;
+      IgnoreError(attributes.Read(fields, server.session.version()));
+      server.files[request.name].resize(attributes.size);
+      return StatusReply(request.id, SSH_FX_OK);
     });
   }
   void RefuseFrom(SftpMessage type, std::uint64_t offset) {
@@ -289,6 +300,95 @@ TEST_F(Transfers, AQueuedFileThatCannotBeReadEndsAPipelinedUploadAfterThoseThatR
   EXPECT_EQ(Run(TransferKind::kUpload), kFileOpenFailed);
   EXPECT_THAT(log, ElementsAre("begin a", "done a"));
   EXPECT_EQ(queue.size(), 1U);
+}
+
+TEST_F(Transfers, AResumedCopyEndsWhereItsSourceEnds) {
+  const std::string longer = content.substr(0, kBlock) + RandomBytes(200 * kBlock, 2);
+  for (const bool pipelined : {true, false}) {
+    server.settings.async_transfer = pipelined;
+    WriteFile(local, longer);
+    ASSERT_EQ(Run(TransferKind::kDownload, "file", kBlock), kOk);
+    EXPECT_TRUE(ReadFile(local) == content);
+
+    ApplySizes();
+    WriteFile(local, content);
+    server.files["up"] = longer;
+    server.requests.clear();
+    ASSERT_EQ(Run(TransferKind::kUpload, "up", kBlock), kOk);
+    EXPECT_TRUE(server.files["up"] == content);
+    ASSERT_EQ(server.Count(SSH_FXP_FSETSTAT), 1);
+    EXPECT_EQ(server.requests.end()[-2].type, SSH_FXP_FSETSTAT);
+
+    Script(SSH_FXP_FSETSTAT,
+           [](const Request& set) { return StatusReply(set.id, kFailure, "No"); });
+    EXPECT_EQ(Run(TransferKind::kUpload, "up", kBlock), kSftpRequestFailed);
+    EXPECT_EQ(server.error.text(), "Set file properties failed [4]: No.");
+    EXPECT_EQ(server.requests.back().type, SSH_FXP_CLOSE);
+    EXPECT_EQ(server.open_handles, 0);
+  }
+}
+
+TEST_F(Transfers, OnlyAResumedUploadSetsTheSize) {
+  const struct {
+    TransferKind kind;
+    std::uint64_t start;
+    int set_stats;
+  } cases[] = {
+      {TransferKind::kUpload, 0, 0},
+      {TransferKind::kAppend, kBlock, 0},
+      {TransferKind::kDownload, kBlock, 0},
+      {TransferKind::kUpload, kBlock, 1},
+  };
+  for (const auto& [kind, start, set_stats] : cases) {
+    WriteFile(local, content);
+    server.requests.clear();
+    ASSERT_EQ(Run(kind, "file", start), kOk);
+    EXPECT_EQ(server.Count(SSH_FXP_FSETSTAT), set_stats) << start;
+  }
+}
+
+// A later resume can go on from what is there.
+TEST_F(Transfers, AResumeThatDoesNotCompleteLeavesTheCopyAsItIs) {
+  const std::string longer = content.substr(0, kBlock) + RandomBytes(200 * kBlock, 2);
+  for (const TransferKind kind : {TransferKind::kDownload, TransferKind::kUpload}) {
+    const bool down = kind == TransferKind::kDownload;
+    const struct {
+      std::function<void()> stop;
+      int code;
+    } stops[] = {
+        {[&] { RefuseFrom(down ? SSH_FXP_READ : SSH_FXP_WRITE, 3 * kBlock); }, kSftpRequestFailed},
+        {[&] { on_progress = [](bool& cancel) { cancel = true; }; }, kOk},
+        {[&] { on_progress = [&](bool&) { server.interrupted = true; }; }, kInterrupted},
+    };
+    for (const auto& [stop, code] : stops) {
+      WriteFile(local, down ? longer : content);
+      server.files["file"] = down ? content : longer;
+      server.requests.clear();
+      stop();
+      EXPECT_EQ(Run(kind, "file", kBlock), code);
+      EXPECT_EQ((down ? ReadFile(local) : server.files["file"]).size(), longer.size()) << code;
+      EXPECT_EQ(server.Count(SSH_FXP_FSETSTAT), 0);
+      server.script = nullptr;
+      on_progress = nullptr;
+      server.interrupted = false;
+    }
+  }
+}
+
+// Where the data ended is after its converted form.
+TEST_F(Transfers, AResumedTextEndsAfterItsLastLine) {
+  server.settings.transfer_mode = TransferMode::kText;
+  server.settings.server_eol = "\n";
+  ApplySizes();
+  server.files["file"] = "ab\ncd\n";
+  WriteFile(local, "ab" + std::string(100, '+'));
+  ASSERT_EQ(Run(TransferKind::kDownload, "file", 2), kOk);
+  EXPECT_EQ(ReadFile(local), "ab\r\ncd\r\n");
+
+  WriteFile(local, "ab\r\ncd\r\n");
+  server.files["file"] = "ab" + std::string(100, '+');
+  ASSERT_EQ(Run(TransferKind::kUpload, "file", 2), kOk);
+  EXPECT_EQ(server.files["file"], "ab\ncd\n");
 }
 
 // Not every server heeds the flag that asks it to append.

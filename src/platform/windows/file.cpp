@@ -75,6 +75,8 @@ bool File::Seek(std::uint64_t offset) {
   return SetFilePointerEx(handle_.as<HANDLE>(), position, nullptr, FILE_BEGIN);
 }
 
+bool File::Truncate() { return SetEndOfFile(handle_.as<HANDLE>()); }
+
 std::optional<std::uint64_t> File::Size() const {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle_.as<HANDLE>(), &size)) return std::nullopt;

@@ -83,7 +83,7 @@ void FileDownload::PostRead(Blocks::Iterator before, std::uint64_t offset, std::
 int FileDownload::TakeBlock(const Block& block, const ReplyTicket& ticket) {
   SftpReply reply;
   RETURN_IF_ERROR(session_.Take(ticket, kReadReply, reply));
-  if (reply.status == SSH_FX_EOF) return Finish();
+  if (reply.status == SSH_FX_EOF) return TakeEnd();
 
   std::string_view data;
   RETURN_IF_ERROR(ReadReplyString(reply, SSH_FXP_DATA, data, session_.error()));
@@ -111,7 +111,7 @@ int FileDownload::TakeData(ByteView data) {
 
 // Only where the file is known to end can this be taken to mean the end.
 int FileDownload::TakeEmptyData() {
-  if (expected_end_ == position_) return Finish();
+  if (expected_end_ == position_) return TakeEnd();
   if (++empty_replies_ <= kMostEmptyReplies) return kOk;
   return FailInvalidReply(session_.error(), "the responses hold no data");
 }
@@ -130,6 +130,13 @@ int FileDownload::StopBlocks() {
   if (target_.begun()) return Finish();
   EndData();
   return kOk;
+}
+
+// Only here does a resumed file end. Where the host or an abort stops the data, a later resume goes
+// on from what is there.
+int FileDownload::TakeEnd() {
+  RETURN_IF_ERROR(Finish());
+  return target_.End();
 }
 
 int FileDownload::Finish() {

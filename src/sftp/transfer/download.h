@@ -36,6 +36,8 @@ class FileDownload final : public SftpTransfer {
   bool AskedBeyondEnd() const;
   [[nodiscard]] int TakeData(ByteView data);
   [[nodiscard]] int TakeEmptyData();
+  // At the end of the remote file.
+  [[nodiscard]] int TakeEnd();
   [[nodiscard]] int Finish();
   void CorrectGuesses(std::uint32_t received);
   void SetLocalFileTimes();

@@ -36,6 +36,12 @@ int DownloadTarget::Write(ByteView bytes) {
   return code == kOk ? kOk : error_.Fail(code, SocketErrorText(code));
 }
 
+int DownloadTarget::End() {
+  if (!begun_ || start_ == 0) return kOk;
+  const int code = FileTruncate(file_);
+  return code == kOk ? kOk : error_.Fail(code, SocketErrorText(code));
+}
+
 void DownloadTarget::Discard() {
   Close();
   if (begun_ && start_ == 0) FileWrapper::Remove(path_.c_str());

@@ -24,6 +24,8 @@ class DownloadTarget {
   [[nodiscard]] int Open();
   // The first call, which may be one without bytes, empties a file that is to be replaced.
   [[nodiscard]] int Write(ByteView bytes);
+  // The data has ended. A file that was resumed may have been longer, and ends here too.
+  [[nodiscard]] int End();
   void Close() { file_.Close(); }
   // Also deletes the file, if nothing in it is older than this download.
   void Discard();

@@ -79,6 +79,9 @@ void SftpTransfer::PostRequest() {
     const TransferMode mode = settings().transfer_mode;
     opened_as_text_ = mode == TransferMode::kText && version >= 4;
     request_ = session_.Post(OpenRequest(remote_path_, Purpose(), mode, version));
+  } else if (state_ == SftpTransferState::kSetAttributes) {
+    request_ = session_.Post(set_stats_.front());
+    set_stats_.erase(set_stats_.begin());
   } else {
     request_ = session_.Post(RequestFor(SSH_FXP_CLOSE, *handle_));
   }
@@ -87,10 +90,11 @@ void SftpTransfer::PostRequest() {
 int SftpTransfer::TakeReply(const ReplyTicket& ticket) {
   if (state_ == SftpTransferState::kStat) return TakeAttributes(ticket);
   if (state_ == SftpTransferState::kOpen) return TakeHandle(ticket);
-  if (state_ == SftpTransferState::kSetTimes) {
-    state_ = SftpTransferState::kClose;
+  if (state_ == SftpTransferState::kSetAttributes) {
     SftpReply reply;
-    return session_.Take(ticket, kSetStatReply, reply);
+    RETURN_IF_ERROR(session_.Take(ticket, kSetStatReply, reply));
+    if (set_stats_.empty()) state_ = SftpTransferState::kClose;
+    return kOk;
   }
   End();
   return TakeCloseReply(ticket);
@@ -134,9 +138,10 @@ void SftpTransfer::EndData() {
   state_ = SftpTransferState::kClose;
 }
 
-void SftpTransfer::EndDataWith(WireBuffer set_times) {
-  state_ = SftpTransferState::kSetTimes;
-  request_ = session_.Post(set_times);
+void SftpTransfer::EndDataWith(std::vector<WireBuffer> set_stats) {
+  EndData();
+  set_stats_ = std::move(set_stats);
+  if (!set_stats_.empty()) state_ = SftpTransferState::kSetAttributes;
 }
 
 void SftpTransfer::DropBlocks() noexcept {

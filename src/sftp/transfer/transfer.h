@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/event_sink.h"
 #include "sftp/file_attributes.h"
@@ -78,8 +79,8 @@ class SftpTransfer {
 
   // Drops the blocks in flight, and goes on to close the remote file.
   void EndData();
-  // Or has the times set first.
-  void EndDataWith(WireBuffer set_times);
+  // Or has the remote file's attributes set first, by each request in turn.
+  void EndDataWith(std::vector<WireBuffer> set_stats);
   void DropBlocks() noexcept;
 
   // Returns whether the host has cancelled the transfer.
@@ -108,7 +109,7 @@ class SftpTransfer {
   Blocks blocks_;
 
  private:
-  enum class SftpTransferState { kNew, kStat, kOpen, kData, kSetTimes, kClose, kEnded };
+  enum class SftpTransferState { kNew, kStat, kOpen, kData, kSetAttributes, kClose, kEnded };
 
   TransferEvent names() const;
   const ReplyTicket* OldestRequest() const;
@@ -123,7 +124,8 @@ class SftpTransfer {
   void End();
 
   SftpTransferState state_ = SftpTransferState::kNew;
-  ReplyTicket request_;  // Of any state but kData, once it has been posted.
+  ReplyTicket request_;                // Of any state but kData, once it has been posted.
+  std::vector<WireBuffer> set_stats_;  // Not posted yet.
   FirstFailure failure_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/str_cat.h"
@@ -133,14 +134,31 @@ int FileUpload::StopBlocks() {
 }
 
 int FileUpload::Finish() {
-  if (settings().preserve_file_time && !session_.link().IsInterrupted()) {
-    return SetRemoteFileTimes();
+  std::vector<WireBuffer> set_stats;
+  // The file that is resumed may have been longer. One that the host has stopped, or that has
+  // failed, is left as it is, for a later resume.
+  if (Purpose() == OpenPurpose::kResume && source_ == Source::kExhausted) {
+    set_stats.push_back(SetSizeRequest());
   }
-  EndData();
+  // After the size, which would change the time of the last write.
+  if (settings().preserve_file_time && !session_.link().IsInterrupted()) {
+    RETURN_IF_ERROR(SetRemoteFileTimes(set_stats.emplace_back()));
+  }
+  EndDataWith(std::move(set_stats));
   return kOk;
 }
 
-int FileUpload::SetRemoteFileTimes() {
+WireBuffer FileUpload::SetSizeRequest() const {
+  const SftpFileAttributes attributes{.flags = SSH_FILEXFER_ATTR_SIZE,
+                                      .size = static_cast<std::int64_t>(next_offset_)};
+  WireBuffer request;
+  // A size alone fits every version.
+  IgnoreError(SetStatRequest(SSH_FXP_FSETSTAT, *handle_, attributes, session_.version(), request,
+                             session_.error()));
+  return request;
+}
+
+int FileUpload::SetRemoteFileTimes(WireBuffer& request) {
   FileTimes times;
   if (const int code = FileGetTimes(local_name_, session_.link().HostCodePage(), times)) {
     const Str reason = SocketErrorText(code);
@@ -156,13 +174,11 @@ int FileUpload::SetRemoteFileTimes() {
                                       .modify_time = {times.modify}};
   const int version = session_.version();
   ErrorText& error = session_.error();
-  WireBuffer request;
   // Times without an owner or a group fit every version.
   IgnoreError(
       version < 4
           ? SetStatRequest(SSH_FXP_SETSTAT, remote_path_, attributes, version, request, error)
           : SetStatRequest(SSH_FXP_FSETSTAT, *handle_, attributes, version, request, error));
-  EndDataWith(std::move(request));
   return kOk;
 }
 

@@ -34,7 +34,8 @@ class FileUpload final : public SftpTransfer {
   bool MayGrow() const;
   void ReportBlock(const Block& block);
   [[nodiscard]] int Finish();
-  [[nodiscard]] int SetRemoteFileTimes();
+  WireBuffer SetSizeRequest() const;
+  [[nodiscard]] int SetRemoteFileTimes(WireBuffer& request);
 
   enum class Source {
     kReading,

@@ -12,8 +12,8 @@ namespace corvane::test {
 // Moves both clocks on, for the rest of the process.
 void AdvanceClock(std::int64_t millis);
 
-// Makes the nth read or write of a local file on the calling thread fail; the first is 1, and 0 is
-// none. Returns whether the failure that was asked for before has happened.
+// Makes the nth read, write or truncation of a local file on the calling thread fail; the first is
+// 1, and 0 is none. Returns whether the failure that was asked for before has happened.
 bool FailFileAccess(int nth);
 
 // Stands in for the system's ANSI code page, on the calling thread, until the scope ends.

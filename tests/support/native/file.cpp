@@ -86,6 +86,13 @@ bool File::Seek(std::uint64_t offset) {
   return lseek(static_cast<int>(handle_.get()), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
+bool File::Truncate() {
+  if (NextAccessFails()) return false;
+  const int descriptor = static_cast<int>(handle_.get());
+  const off_t position = lseek(descriptor, 0, SEEK_CUR);
+  return position >= 0 && ftruncate(descriptor, position) == 0;
+}
+
 std::optional<std::uint64_t> File::Size() const {
   const auto status = StatusOf(handle_.get());
   if (!status) return std::nullopt;
