@@ -30,6 +30,7 @@ class Transfers : public testing::Test, public EventSink {
 
   int Run(TransferKind kind, const char* remote = "file", std::uint64_t start = 0) {
     log.clear();
+    reports.clear();
     const int code = RunTransfers(server.session, kind, {local.c_str(), remote, start}, queue);
     server.session.EndAction();
     return code;
@@ -73,6 +74,7 @@ class Transfers : public testing::Test, public EventSink {
   void OnTransferProgress(const TransferEvent&, const ProgressEvent& progress,
                           bool& cancel) override {
     reported += progress.block.text();
+    reports.push_back({progress.byte_count, progress.percent, std::string(progress.block.text())});
     if (on_progress) on_progress(cancel);
   }
   void Log(std::string_view what, const TransferEvent& transfer) {
@@ -85,6 +87,12 @@ class Transfers : public testing::Test, public EventSink {
   ScriptedServer server;
   SftpTransferQueue queue;
   std::vector<std::string> log;
+  struct Report {
+    std::int64_t count;
+    int percent;
+    std::string block;
+  };
+  std::vector<Report> reports;
   std::string reported;
   std::function<void(bool&)> on_progress;
 };
@@ -95,11 +103,26 @@ TEST_F(Transfers, FillTheWindowBeforeTheyWait) {
   EXPECT_EQ(server.Count(SSH_FXP_READ), 101 + 1);
 
   server.round_trips = 0;
-  reported.clear();
   ASSERT_EQ(Run(TransferKind::kUpload, "up"), kOk);
   EXPECT_EQ(server.round_trips, 2 + 13);
   EXPECT_TRUE(server.files["up"] == content);
-  EXPECT_TRUE(reported == content);
+}
+
+// Each acknowledgement tells what has been sent so far, and the block that went last.
+TEST_F(Transfers, AnUploadReportsTheBytesSentAndTheBlockReadLast) {
+  WriteFile(local, content);
+  for (const bool pipelined : {true, false}) {
+    server.settings.async_transfer = pipelined;
+    ASSERT_EQ(Run(TransferKind::kUpload, "up"), kOk);
+    ASSERT_EQ(std::ssize(reports), server.Count(SSH_FXP_WRITE));
+    EXPECT_EQ(reports.front().count, (pipelined ? 8 : 1) * kBlock);
+    EXPECT_EQ(reports.back().count, std::ssize(content));
+    for (const Report& event : reports) {
+      EXPECT_TRUE(event.block == content.substr(event.count - event.block.size(), kBlock));
+      EXPECT_EQ(event.percent, event.count * 100 / std::ssize(content));
+    }
+    server.requests.clear();
+  }
 }
 
 TEST_F(Transfers, SurviveShortReadsInAnyOrder) {

@@ -71,8 +71,9 @@ int FileUpload::SendBlock() {
   }
   WireBufWriteUint32At(request, header_size - sizeof(block->length), block->length);
   next_offset_ += block->length;
+  sent_ += block->length;
   block->ticket = session_.Post(request);
-  if (pacing_ == Pacing::kAlone && !session_.broken()) ReportBlock(*block);
+  if (pacing_ == Pacing::kAlone && !session_.broken()) ReportProgress(*block);
   return kOk;
 }
 
@@ -115,16 +116,17 @@ bool FileUpload::MayGrow() const {
 int FileUpload::TakeBlock(const Block& block, const ReplyTicket& ticket) {
   SftpReply reply;
   RETURN_IF_ERROR(session_.Take(ticket, kWriteReply, reply));
-  if (pacing_ != Pacing::kAlone && source_ != Source::kStopped) ReportBlock(block);
+  if (pacing_ != Pacing::kAlone && source_ != Source::kStopped) {
+    ReportProgress(blocks_.empty() ? block : blocks_.back());
+  }
   last_written_millis_ = platform::TickMillis();
   return kOk;
 }
 
-void FileUpload::ReportBlock(const Block& block) {
-  reported_ += block.length;
+void FileUpload::ReportProgress(const Block& last) {
   const auto total = settings().real_time_upload ? std::nullopt : std::optional(total_);
-  const ByteView data = block.request.bytes().last(block.length);
-  if (FireTransferProgress(reported_, total, data)) source_ = Source::kStopped;
+  const ByteView data = last.request.bytes().last(last.length);
+  if (FireTransferProgress(sent_, total, data)) source_ = Source::kStopped;
 }
 
 // The writes that are on their way still have to succeed.

@@ -32,7 +32,8 @@ class FileUpload final : public SftpTransfer {
   [[nodiscard]] int ReadBlock(WireBuffer& out);
   [[nodiscard]] int ReadFromFile(Str& out);
   bool MayGrow() const;
-  void ReportBlock(const Block& block);
+  // Tells how much has been sent, and the block that went last.
+  void ReportProgress(const Block& last);
   [[nodiscard]] int Finish();
   WireBuffer SetSizeRequest() const;
   [[nodiscard]] int SetRemoteFileTimes(WireBuffer& request);
@@ -52,7 +53,7 @@ class FileUpload final : public SftpTransfer {
 
   std::uint64_t total_ = 0;
   std::uint64_t next_offset_ = 0;
-  std::uint64_t reported_ = 0;
+  std::uint64_t sent_ = 0;
   std::int64_t last_written_millis_ = 0;
 };
 
