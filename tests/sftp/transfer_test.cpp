@@ -421,6 +421,38 @@ TEST_F(Transfers, AnAppendWritesAtTheEndOfTheRemoteFile) {
   EXPECT_TRUE(server.files["file"] == content + "tail");
 }
 
+// With AsyncTransfer only that file fails. Without, the action ends once the running transfers are
+// through.
+TEST_F(Transfers, RefusedRemoteTimesEndASequentialQueue) {
+  WriteFile(local, content);
+  server.settings.preserve_file_time = true;
+  server.settings.simultaneous_transfer_limit = 1;
+  for (const int version : {3, 4}) {
+    server.BeginSession(version);
+    Script(version < 4 ? SSH_FXP_SETSTAT : SSH_FXP_FSETSTAT, [this](const Request& request) {
+      return request.name.ends_with("b") ? StatusReply(request.id, kFailure)
+                                         : server.Answer(request);
+    });
+    const struct {
+      bool pipelined;
+      int code;
+      std::vector<std::string> log;
+      std::size_t left;
+    } ways[] = {
+        {true, kOk, {"begin a", "done a", "begin b", "1103 b", "begin c", "done c"}, 0},
+        {false, kSftpRequestFailed, {"begin a", "done a", "begin b"}, 1},
+    };
+    for (const auto& [pipelined, code, expected_log, left] : ways) {
+      server.settings.async_transfer = pipelined;
+      queue = {{local.c_str(), "a"}, {local.c_str(), "b"}, {local.c_str(), "c"}};
+      EXPECT_EQ(Run(TransferKind::kUpload), code);
+      EXPECT_EQ(log, expected_log) << version;
+      EXPECT_EQ(queue.size(), left);
+      EXPECT_EQ(server.open_handles, 0);
+    }
+  }
+}
+
 TEST_F(Transfers, LimitsBelowOneCountAsOne) {
   server.settings.max_outstanding_packets = server.settings.simultaneous_transfer_limit = -1;
   queue.push_back({local.c_str(), "file"});

@@ -92,7 +92,7 @@ int SftpTransfer::TakeReply(const ReplyTicket& ticket) {
   if (state_ == SftpTransferState::kOpen) return TakeHandle(ticket);
   if (state_ == SftpTransferState::kSetAttributes) {
     SftpReply reply;
-    RETURN_IF_ERROR(session_.Take(ticket, kSetStatReply, reply));
+    RETURN_IF_ERROR(FailToFinish(session_.Take(ticket, kSetStatReply, reply)));
     if (set_stats_.empty()) state_ = SftpTransferState::kClose;
     return kOk;
   }
@@ -142,6 +142,11 @@ void SftpTransfer::EndDataWith(std::vector<WireBuffer> set_stats) {
   EndData();
   set_stats_ = std::move(set_stats);
   if (!set_stats_.empty()) state_ = SftpTransferState::kSetAttributes;
+}
+
+int SftpTransfer::FailToFinish(int code) {
+  if (code != kOk) failed_to_finish_ = true;
+  return code;
 }
 
 void SftpTransfer::DropBlocks() noexcept {

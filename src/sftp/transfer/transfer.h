@@ -44,6 +44,9 @@ class SftpTransfer {
   bool moves_data() const { return state_ == SftpTransferState::kData; }
   bool ended() const { return state_ == SftpTransferState::kEnded; }
   const FirstFailure& failure() const { return failure_; }
+  // Whether the failure came when the data was complete, from setting the remote file's
+  // attributes.
+  bool failed_to_finish() const { return failed_to_finish_; }
 
   void FireTransferBegin() const { events().OnTransferBegin(names()); }
   virtual void FireTransferDone() { events().OnTransferDone(names()); }
@@ -81,6 +84,9 @@ class SftpTransfer {
   void EndData();
   // Or has the remote file's attributes set first, by each request in turn.
   void EndDataWith(std::vector<WireBuffer> set_stats);
+  // Passes the code on, and marks a failure as one to set those attributes: of a request that is
+  // refused, or of one that cannot be built.
+  [[nodiscard]] int FailToFinish(int code);
   void DropBlocks() noexcept;
 
   // Returns whether the host has cancelled the transfer.
@@ -127,6 +133,7 @@ class SftpTransfer {
   ReplyTicket request_;                // Of any state but kData, once it has been posted.
   std::vector<WireBuffer> set_stats_;  // Not posted yet.
   FirstFailure failure_;
+  bool failed_to_finish_ = false;
 };
 
 }  // namespace corvane

@@ -129,11 +129,17 @@ class TransferEngine {
     const FirstFailure& failure = transfer.failure();
     if (!failure) {
       if (pipelined_ || !interrupted()) transfer.FireTransferDone();
-    } else if (single_ && !outcome_) {
+    } else if ((single_ || EndsAction(transfer)) && !outcome_) {
       outcome_.Note(failure.code(), failure.text());
     } else {
       transfer.FireFileError(failure.code(), failure.text());
     }
+  }
+
+  // Without AsyncTransfer, a file whose attributes cannot be set once it is complete ends the
+  // action too. As a local file that cannot be read does, it lets the running transfers finish.
+  bool EndsAction(const SftpTransfer& transfer) const {
+    return !pipelined_ && transfer.failed_to_finish();
   }
 
   Pacing pacing() const {

@@ -144,7 +144,7 @@ int FileUpload::Finish() {
   }
   // After the size, which would change the time of the last write.
   if (settings().preserve_file_time && !session_.link().IsInterrupted()) {
-    RETURN_IF_ERROR(SetRemoteFileTimes(set_stats.emplace_back()));
+    RETURN_IF_ERROR(FailToFinish(SetRemoteFileTimes(set_stats.emplace_back())));
   }
   EndDataWith(std::move(set_stats));
   return kOk;
