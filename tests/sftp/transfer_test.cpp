@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -160,6 +161,7 @@ TEST_F(Transfers, ReadToTheEndWhateverSizeWasTold) {
     });
     ASSERT_EQ(Download(), kOk);
     EXPECT_TRUE(ReadFile(local) == content) << told;
+    EXPECT_LE(std::ranges::max(reports, {}, &Report::percent).percent, 100);
   }
 }
 
@@ -243,6 +245,7 @@ TEST_F(Transfers, TextThatGrowsBeyondTheLargestRequestIsSentWhole) {
     ASSERT_EQ(Run(TransferKind::kUpload, "up"), kOk);
     EXPECT_TRUE(server.files["up"] == converted) << version;
     EXPECT_EQ(server.Count(SSH_FXP_WRITE), 3);
+    EXPECT_EQ(std::ranges::max(reports, {}, &Report::percent).percent, 100);
   }
 }
 
