@@ -1,6 +1,7 @@
 #include "sftp/reply_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/byte_buf.h"
 #include "core/errors.h"
@@ -19,6 +20,29 @@ constexpr std::size_t kDataReplyFrame = kReplyHead + sizeof(std::uint32_t) + 1;
 // What a buffer keeps for the next reply: enough for the longest block of data, as the buffer grows
 // by half again. Any more is given back, so that a long reply costs its memory only while it lasts.
 constexpr std::size_t kMostRoomKept = 2 * (SftpSettings::kLargestFileData + kDataReplyFrame);
+
+struct LongestOfType {
+  SftpMessage type;
+  std::size_t longest;
+};
+
+constexpr LongestOfType kLongestOfType[] = {
+    {SSH_FXP_VERSION, ReplyTable::kLongestReply},
+    {SSH_FXP_HANDLE, ReplyTable::kLongestHandle},
+    {SSH_FXP_NAME, ReplyTable::kLongestReply},
+    {SSH_FXP_ATTRS, ReplyTable::kLongestAttributes},
+};
+
+// How long a reply of the type may be that comes for a request which awaits this.
+std::size_t LongestAnswer(const AwaitedReply& awaited, std::uint8_t type) {
+  if (!awaited.type) return ReplyTable::kLongestReply;
+  if (type == SSH_FXP_STATUS) return ReplyTable::kLongestStatus;
+  // A reply of another type fails its request, and its head is enough to tell.
+  if (type != *awaited.type) return kReplyHead;
+  if (type == SSH_FXP_DATA) return kDataReplyFrame + awaited.data_asked;
+  const auto* const row = std::ranges::find(kLongestOfType, type, &LongestOfType::type);
+  return row != std::end(kLongestOfType) ? row->longest : ReplyTable::kLongestReply;
+}
 
 }  // namespace
 
@@ -39,9 +63,9 @@ void ReplyTicket::Release() noexcept {
   table->EraseIfSettled(entry_);
 }
 
-ReplyTicket ReplyTable::Expect(std::uint32_t id, std::uint32_t data_asked) {
+ReplyTicket ReplyTable::Expect(std::uint32_t id, const AwaitedReply& awaited) {
   const auto entry = exchanges_.Append();
-  *entry = {.id = id, .data_asked = data_asked, .wanted = true, .due = true};
+  *entry = {.id = id, .awaited = awaited, .wanted = true, .due = true};
   return {*this, entry};
 }
 
@@ -98,18 +122,18 @@ ReplyTable::Entry ReplyTable::DueExchange(std::optional<std::uint32_t> id) {
       exchanges_, [&](const Exchange& exchange) { return exchange.due && exchange.id == id; });
 }
 
-// An SSH_FXP_DATA may be as long as the read that gets it asked for; other replies as any.
 std::size_t ReplyTable::LongestReplyAfter(ByteView head) {
   WireReader fields(head);
   std::uint8_t type = 0;
   std::uint32_t id = 0;
-  if (WireBufReadByte(fields, type) != kOk || type != SSH_FXP_DATA ||
-      WireBufReadUint32(fields, id) != kOk) {
+  // Shorter than a head, the reply is already whole.
+  if (WireBufReadByte(fields, type) != kOk ||
+      (type != SSH_FXP_VERSION && WireBufReadUint32(fields, id) != kOk)) {
     return kLongestReply;
   }
   Entry entry = DueExchange(id);
   if (entry == exchanges_.end()) entry = std::ranges::find_if(exchanges_, Waits);
-  return kDataReplyFrame + (entry != exchanges_.end() ? entry->data_asked : 0);
+  return entry != exchanges_.end() ? LongestAnswer(entry->awaited, type) : kReplyHead;
 }
 
 void ReplyTable::FileReply() {
@@ -123,7 +147,7 @@ void ReplyTable::FileReply() {
   if (entry == exchanges_.end()) {
     entry = std::ranges::find_if(exchanges_, Waits);
   } else {
-    if (!Waits(*entry) && type == SSH_FXP_HANDLE) {
+    if (!Waits(*entry) && type == SSH_FXP_HANDLE && !overlong_) {
       orphaned_handles_.emplace_back(WireBufReadStringRef(fields));
     }
     entry->due = false;

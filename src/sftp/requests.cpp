@@ -1,6 +1,8 @@
 #include "sftp/requests.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "core/errors.h"
 
@@ -14,6 +16,20 @@ struct OpenFlags {
   std::uint32_t up_to_version_4;
   std::uint32_t access;
   std::uint32_t from_version_5;
+};
+
+// The requests that are answered by more than a status.
+struct Answer {
+  SftpMessage request;
+  SftpMessage reply;
+};
+
+constexpr Answer kAnswers[] = {
+    {SSH_FXP_INIT, SSH_FXP_VERSION}, {SSH_FXP_OPEN, SSH_FXP_HANDLE},
+    {SSH_FXP_READ, SSH_FXP_DATA},    {SSH_FXP_LSTAT, SSH_FXP_ATTRS},
+    {SSH_FXP_FSTAT, SSH_FXP_ATTRS},  {SSH_FXP_OPENDIR, SSH_FXP_HANDLE},
+    {SSH_FXP_READDIR, SSH_FXP_NAME}, {SSH_FXP_REALPATH, SSH_FXP_NAME},
+    {SSH_FXP_STAT, SSH_FXP_ATTRS},   {SSH_FXP_READLINK, SSH_FXP_NAME},
 };
 
 OpenFlags OpenFlagsFor(OpenPurpose purpose) {
@@ -55,8 +71,12 @@ bool IsInitPacket(ByteView packet) {
   return packet.size() > kTypePosition && packet[kTypePosition] == SSH_FXP_INIT;
 }
 
-std::uint32_t DataAskedFor(ByteView packet) {
-  if (packet.size() <= kTypePosition || packet[kTypePosition] != SSH_FXP_READ) return 0;
+AwaitedReply AwaitedReplyTo(ByteView packet) {
+  if (packet.size() <= kTypePosition) return {SSH_FXP_STATUS};
+  const auto* const row = std::ranges::find(kAnswers, packet[kTypePosition], &Answer::request);
+  if (row == std::end(kAnswers)) return {SSH_FXP_STATUS};
+  if (row->request != SSH_FXP_READ) return {row->reply};
+
   WireReader fields(packet.subspan(kIdPosition));
   std::uint32_t id = 0;
   ByteView handle;
@@ -65,7 +85,7 @@ std::uint32_t DataAskedFor(ByteView packet) {
   const bool whole =
       WireBufReadUint32(fields, id) == kOk && WireBufReadString(fields, handle) == kOk &&
       WireBufReadUint64(fields, offset) == kOk && WireBufReadUint32(fields, length) == kOk;
-  return whole ? length : 0;
+  return {SSH_FXP_DATA, whole ? length : 0};
 }
 
 WireBuffer InitRequest(std::int32_t version) {

@@ -10,6 +10,7 @@
 #include "core/wire_buffer.h"
 #include "sftp/file_attributes.h"
 #include "sftp/protocol.h"
+#include "sftp/reply_table.h"
 #include "sftp/sftp_settings.h"
 
 namespace corvane {
@@ -34,8 +35,8 @@ void SftpPacketBegin(WireBuffer& packet, SftpMessage type);
 void SftpPacketFinish(WireBuffer& packet, std::uint32_t id);
 
 bool IsInitPacket(ByteView packet);
-// How many bytes of data the packet asks for if it is an SSH_FXP_READ, and otherwise 0.
-std::uint32_t DataAskedFor(ByteView packet);
+// What the server may answer the request with.
+AwaitedReply AwaitedReplyTo(ByteView packet);
 
 WireBuffer InitRequest(std::int32_t version);
 // A request that has, or begins with, a path or a handle.

@@ -66,9 +66,13 @@ int SftpSession::OnChannelData(ByteView data) {
 }
 
 ReplyTicket SftpSession::Post(WireBuffer& request) {
+  return Post(request, AwaitedReplyTo(request));
+}
+
+ReplyTicket SftpSession::Post(WireBuffer& request, const AwaitedReply& awaited) {
   const std::uint32_t id = IsInitPacket(request) ? 0 : ++last_id_;
   SftpPacketFinish(request, id);
-  ReplyTicket ticket = replies_.Expect(id, DataAskedFor(request));
+  ReplyTicket ticket = replies_.Expect(id, awaited);
   if (!broken()) {
     NoteSendResult(link_.WriteToChannel(request));
     LogPacket(request.bytes().subspan(kSftpLengthSize), PacketDirection::kOutgoing);
@@ -111,14 +115,19 @@ int SftpSession::Await(const ReplyTicket& ticket) {
 
 int SftpSession::Open(const ReplyTicket& ticket, SftpReply& reply) {
   LogPacket(ticket.reply(), PacketDirection::kIncoming);
-  RETURN_IF_ERROR(OpenReply(ticket.reply(), ticket.id(), reply, error_));
-  return ticket.overlong() ? FailInvalidReply(error_, "the data is longer than was asked for")
-                           : kOk;
+  return OpenReply(ticket.reply(), ticket.id(), reply, error_);
 }
 
 int SftpSession::Take(const ReplyTicket& ticket, const ExpectedReply& expected, SftpReply& reply) {
   const std::int32_t version = version_;
   RETURN_IF_ERROR(Open(ticket, reply));
+  // Of a reply that was cut, the type is all there is to check.
+  if (ticket.overlong() && (reply.type == expected.type || reply.type == SSH_FXP_STATUS)) {
+    if (reply.type == SSH_FXP_DATA) {
+      return FailInvalidReply(error_, "the data is longer than was asked for");
+    }
+    return FailInvalidReply(error_, "a response of type ", reply.type, " is too long");
+  }
   return CheckReply(reply, expected, version, error_);
 }
 
@@ -146,7 +155,7 @@ int SftpSession::SendRawPacket(ByteView request, ByteView& reply) {
   if (!IsInitPacket(packet) && request.size() < 1 + sizeof(last_id_)) {
     return error_.Fail(kInvalidValue, "The packet needs a type and four bytes for its id.");
   }
-  last_exchange_ = Post(packet);
+  last_exchange_ = Post(packet, AwaitedReply{});
   RETURN_IF_ERROR(Await(last_exchange_));
   reply = last_exchange_.reply();
   SftpReply unused;

@@ -73,6 +73,7 @@ class SftpSession {
   static constexpr std::string_view kClosedWhileWaiting =
       "Encountered error while waiting for packet: server disconnected.";
 
+  [[nodiscard]] ReplyTicket Post(WireBuffer& request, const AwaitedReply& awaited);
   [[nodiscard]] int Await(const ReplyTicket& ticket);
   [[nodiscard]] int Open(const ReplyTicket& ticket, SftpReply& reply);
   void NoteSendResult(int code);

@@ -76,6 +76,13 @@ Mischief WithGroup(const std::string& p, const std::string& g) {
 Mischief MidDownload(Mischief act) { return AtReplyTo(SSH_FXP_READ, act, 3); }
 Mischief MidUpload(Mischief act) { return AtReplyTo(SSH_FXP_WRITE, act, 3); }
 Mischief Refusal() { return Answer(SSH_FXP_STATUS, Wire(SSH_FX_FAILURE, "No", "en")); }
+// A refusal of a megabyte for each read but the first, whose reply the server keeps back.
+Mischief LongRefusalsBehindOneKeptBack() {
+  const std::string message(1 << 20, 'x');
+  return Both(AtReplyTo(SSH_FXP_READ, Answer(SSH_FXP_STATUS, Wire(SSH_FX_FAILURE, message, "en")),
+                        kEveryTime),
+              AtReplyTo(SSH_FXP_READ, Omit()));
+}
 
 // Where a field of the honest message lies.
 constexpr int kFirstNameList = 17;
@@ -191,6 +198,8 @@ const Misbehaviour kMisbehaviours[] = {
     {"count of extensions that lies", {AtReplyTo(SSH_FXP_STAT, Answer(SSH_FXP_ATTRS, Wire(SSH_FILEXFER_ATTR_EXTENDED, kHuge)))}, kDownload, kSuccess},
     {"attributes cut short before an append", {AtReplyTo(SSH_FXP_STAT, Answer(SSH_FXP_ATTRS, Wire(1, 0)))}, kAppend, kSuccess},
     {"refused read", {MidDownload(Refusal())}, kDownload, Refused("[4]: No.")},
+    {"long refusal of a read", {MidDownload(Answer(SSH_FXP_STATUS, Wire(SSH_FX_FAILURE, std::string(1 << 20, 'x'), "en")))}, kDownload, Invalid("type 101 is too long")},
+    {"long refusals behind a read kept back", {LongRefusalsBehindOneKeptBack()}, kDownload, kTimeout},
     {"refused read in a queue", {MidDownload(Refusal())}, kDownloadQueue, kSuccess},
     {"full disk", {.largest_file = kFileSize - 1}, kUpload, Refused("Disk full")},
     {"full disk at the close", {AtReplyTo(SSH_FXP_CLOSE, Refusal())}, kUpload, Refused("Close file handle")},
@@ -247,14 +256,16 @@ TEST(Hostile, EachMisbehaviourHasItsOutcome) {
 }
 
 #ifndef _WIN32
-// A reply that was long for once costs its memory only while it is read.
+// A reply that was long for once costs its memory only while it is read. Here it is a batch of
+// names whose first entry has megabytes of extended attributes, which are passed over.
 TEST(Hostile, ALongReplyLeavesNoMemoryHeld) {
-  const std::string long_ok = Wire(SSH_FX_OK, std::string(2 << 20, 'x'), "en");
-  Scene scene({MidUpload(Answer(SSH_FXP_STATUS, long_ok))});
-  kUpload.prepare(scene);
+  const std::string long_names = Wire(2, "one", "-r one", SSH_FILEXFER_ATTR_EXTENDED, 1, "x",
+                                      std::string(2 << 20, 'x'), "three", "-r three", 0);
+  Scene scene({AtReplyTo(SSH_FXP_READDIR, Answer(SSH_FXP_NAME, long_names))});
+  kList.prepare(scene);
   TakePeakHeapGrowth();
-  EXPECT_TRUE(scene.host.Succeeds(kUpload.run(scene)));
-  EXPECT_TRUE(kUpload.fulfilled(scene));
+  EXPECT_TRUE(scene.host.Succeeds(kList.run(scene)));
+  EXPECT_TRUE(kList.fulfilled(scene));
   EXPECT_LT(HeapGrowth(), 1 << 20);
 }
 #endif

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "sftp/directory_reader.h"
 #include "sftp/remote_files.h"
 #include "sftp/requests.h"
@@ -20,8 +25,8 @@ TEST(ReplyTable, ReassemblesRepliesInAnyPiecesAndOrder) {
   const Str stream = StrCat(Framed(second), Framed(first));
   for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
     ReplyTable table;
-    const ReplyTicket one = table.Expect(1, 5);
-    const ReplyTicket two = table.Expect(2, 0);
+    const ReplyTicket one = table.Expect(1, {SSH_FXP_DATA, 5});
+    const ReplyTicket two = table.Expect(2, {SSH_FXP_STATUS});
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       EXPECT_TRUE(table.waiting());
       ASSERT_EQ(table.Receive(stream.view().substr(at, piece)), kOk);
@@ -35,8 +40,8 @@ TEST(ReplyTable, ReassemblesRepliesInAnyPiecesAndOrder) {
 TEST(ReplyTable, DropsWhatNobodyWaitsFor) {
   ReplyTable table;
   ASSERT_EQ(table.Receive(Framed(StatusReply(2, SSH_FX_OK))), kOk);
-  table.Expect(1, 0).Release();
-  const ReplyTicket ticket = table.Expect(2, 0);
+  table.Expect(1, {SSH_FXP_HANDLE}).Release();
+  const ReplyTicket ticket = table.Expect(2, {SSH_FXP_STATUS});
   ASSERT_EQ(table.Receive(Framed(StringReply(SSH_FXP_HANDLE, 1, "h"))), kOk);
   EXPECT_FALSE(ticket.answered());
   EXPECT_THAT(table.TakeOrphanedHandles(), ElementsAre("h"));
@@ -48,7 +53,7 @@ TEST(ReplyTable, RefusesHugeLengthsAndStartsClean) {
   table.Clear();
   ASSERT_EQ(table.Receive(Framed(StatusReply(1, SSH_FX_OK)).view().substr(0, 6)), kOk);
   table.Clear();
-  const ReplyTicket ticket = table.Expect(1, 0);
+  const ReplyTicket ticket = table.Expect(1, {SSH_FXP_STATUS});
   ASSERT_EQ(table.Receive(Framed(StatusReply(1, SSH_FX_OK))), kOk);
   EXPECT_TRUE(ticket.answered());
 }
@@ -61,12 +66,49 @@ TEST(ReplyTable, KeepsOfTooMuchDataOnlyTheTypeAndTheId) {
   const Str stream = StrCat(Framed(data), Framed(status));
   for (const std::uint32_t asked : {5, 4}) {
     ReplyTable table;
-    const ReplyTicket read = table.Expect(1, asked);
-    const ReplyTicket next = table.Expect(2, 0);
+    const ReplyTicket read = table.Expect(1, {SSH_FXP_DATA, asked});
+    const ReplyTicket next = table.Expect(2, {SSH_FXP_STATUS});
     for (const char byte : stream.view()) ASSERT_EQ(table.Receive(std::string_view(&byte, 1)), kOk);
     EXPECT_EQ(read.overlong(), asked < 5);
     EXPECT_EQ(read.reply(), asked < 5 ? data.bytes().first(5) : data.bytes());
     EXPECT_EQ(next.reply(), status.bytes());
+  }
+}
+
+// A reply that waits for its turn holds no more than its type needs; one of a type that does not
+// answer the request needs no more than its head to fail.
+TEST(ReplyTable, KeepsOfAnOverlongReplyOnlyTheTypeAndTheId) {
+  const auto padded = [](SftpMessage type, std::size_t length) {
+    WireBuffer reply = Reply(type, 1);
+    WireBufWriteBytes(reply, std::string(length - reply.size(), 'x'));
+    return reply;
+  };
+  const struct {
+    AwaitedReply awaited;
+    SftpMessage type;
+    std::size_t length;
+    bool whole;
+  } cases[] = {
+      {{SSH_FXP_DATA, 4096}, SSH_FXP_STATUS, ReplyTable::kLongestStatus, true},
+      {{SSH_FXP_DATA, 4096}, SSH_FXP_STATUS, ReplyTable::kLongestStatus + 1, false},
+      {{SSH_FXP_STATUS}, SSH_FXP_STATUS, 4 << 20, false},
+      {{SSH_FXP_DATA, 4096}, SSH_FXP_NAME, 100, false},
+      {{SSH_FXP_HANDLE}, SSH_FXP_HANDLE, ReplyTable::kLongestHandle, true},
+      {{SSH_FXP_HANDLE}, SSH_FXP_HANDLE, ReplyTable::kLongestHandle + 1, false},
+      {{SSH_FXP_ATTRS}, SSH_FXP_ATTRS, ReplyTable::kLongestAttributes, true},
+      {{SSH_FXP_ATTRS}, SSH_FXP_ATTRS, ReplyTable::kLongestAttributes + 1, false},
+      {{SSH_FXP_NAME}, SSH_FXP_NAME, ReplyTable::kLongestReply, true},
+      {{}, SSH_FXP_STATUS, ReplyTable::kLongestReply, true},
+  };
+  for (const auto& [awaited, type, length, whole] : cases) {
+    SCOPED_TRACE(testing::Message() << int{type} << " of " << length << " bytes");
+    const WireBuffer reply = padded(type, length);
+    ReplyTable table;
+    const ReplyTicket ticket = table.Expect(1, awaited);
+    ASSERT_EQ(table.Receive(Framed(reply)), kOk);
+    ASSERT_TRUE(ticket.answered());
+    EXPECT_EQ(ticket.overlong(), !whole);
+    EXPECT_EQ(ticket.reply().size(), whole ? length : 5);
   }
 }
 
