@@ -88,7 +88,10 @@ int ReadAttributesReply(SftpSession& session, SftpReply& reply, SftpFileAttribut
 int WriteRemoteAttributes(SftpSession& session, std::string_view path,
                           SftpFileAttributes attributes) {
   const int version = session.version();
-  attributes.flags &= ~SSH_FILEXFER_ATTR_SIZE;
+  // The size would cut off a file that has grown, the link count is the server's own, and the
+  // attribute bits are only ever what the server reported, since the host cannot set them.
+  attributes.flags &=
+      ~(SSH_FILEXFER_ATTR_SIZE | SSH_FILEXFER_ATTR_LINK_COUNT | SSH_FILEXFER_ATTR_BITS);
   WireBuffer request;
   // A directory cannot be opened for writing.
   if (version < 4 || attributes.is_directory) {

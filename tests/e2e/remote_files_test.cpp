@@ -131,6 +131,20 @@ TEST_P(EveryVersion, StoresAttributesButNeverTheSize) {
             version < 4 ? 0 : CORVANESSH_ERROR_SFTP_FILE_MISSING);
 }
 
+// What the server reports of its own, and the host cannot set, is not sent back.
+TEST(RemoteFiles, StoresAttributesOnAServerThatRefusesItsOwn) {
+  for (const int version : {3, 4, 5, 6}) {
+    SCOPED_TRACE(version);
+    Client host(StartPeer(
+        "asyncssh", {{"sftp_version", std::to_string(version)}, {"fault", "strict_attributes"}}));
+    host.Put("file", "");
+    host.Choose("file");
+    ASSERT_TRUE(host.Succeeds(host.Set(CORVANESSH_PROPERTY_PERMISSIONS_OCTAL, "600")));
+    EXPECT_TRUE(host.Succeeds(host.Do(CORVANESSH_METHOD_STORE_ATTRIBUTES)));
+    EXPECT_THAT(host.GetText(CORVANESSH_PROPERTY_PERMISSIONS_OCTAL), EndsWith("600"));
+  }
+}
+
 TEST(RemoteFiles, AnOwnerThatIsNoNumberIsNotSent) {
   Client host(SftpServer(3), {"LogSSHPackets=true"});
   host.Put("file", "");

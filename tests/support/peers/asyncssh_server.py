@@ -185,6 +185,31 @@ class Deaf(Files):
         return super().mkdir(path, attrs)
 
 
+class StrictAttributes(Files):
+    """Reports attribute bits and the link count, and refuses to be sent either: the bits with
+    SSH_FX_OP_UNSUPPORTED, the count, which is its own, with SSH_FX_INVALID_PARAMETER."""
+
+    def stat(self, path):
+        attrs = asyncssh.SFTPAttrs.from_local(super().stat(path))
+        attrs.attrib_bits = attrs.attrib_valid = 0
+        return attrs
+
+    def setstat(self, path, attrs):
+        self.refuse_what_is_not_ours(attrs)
+        return super().setstat(path, attrs)
+
+    def fsetstat(self, file_obj, attrs):
+        self.refuse_what_is_not_ours(attrs)
+        return super().fsetstat(file_obj, attrs)
+
+    @staticmethod
+    def refuse_what_is_not_ours(attrs):
+        if attrs.attrib_bits is not None or attrs.attrib_valid is not None:
+            raise asyncssh.SFTPOpUnsupported("Attribute bits cannot be set")
+        if attrs.nlink is not None:
+            raise asyncssh.SFTPInvalidParameter("The link count cannot be set")
+
+
 FAULTS = {
     "none": Files,
     "short_reads": ShortReads,
@@ -193,6 +218,7 @@ FAULTS = {
     "stall": Stall,
     "drop": Drop,
     "deaf": Deaf,
+    "strict_attributes": StrictAttributes,
 }
 
 
