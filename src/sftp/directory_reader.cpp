@@ -1,7 +1,6 @@
 #include "sftp/directory_reader.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "core/scope_guard.h"
 #include "core/wildcard.h"
@@ -41,25 +40,21 @@ class DirectoryReader {
   }
 
  private:
+  // One request at a time: the next names are asked for only once the host has had the last.
   int ReadEntries() {
-    ReplyTicket next;
     for (int empty_replies = 0; empty_replies < kMostEmptyReplies;) {
       RETURN_IF_ERROR(session_.CheckNotInterrupted());
-      const ReplyTicket current = next ? std::move(next) : AskForMore();
+      // The ticket keeps the names valid while events run, whatever those send.
+      const ReplyTicket ticket = session_.Post(RequestFor(SSH_FXP_READDIR, handle_));
       SftpReply reply;
-      RETURN_IF_ERROR(session_.WaitForResponse(current, kReadDirReply, reply));
+      RETURN_IF_ERROR(session_.WaitForResponse(ticket, kReadDirReply, reply));
       if (reply.status) return kOk;
 
-      // The server gathers its next names while these are handed out.
-      next = AskForMore();
-      session_.Flush();
       empty_replies = TakeNames(reply.fields) == 0 ? empty_replies + 1 : 0;
       if (!session_.link().IsChannelUp()) return session_.Wait();
     }
     return FailInvalidReply(session_.error(), "the responses hold no names");
   }
-
-  ReplyTicket AskForMore() { return session_.Post(RequestFor(SSH_FXP_READDIR, handle_)); }
 
   // Returns how many names there were.
   std::uint32_t TakeNames(WireReader& fields) {

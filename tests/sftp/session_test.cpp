@@ -219,5 +219,40 @@ TEST(DirectoryReader, DoesNotTrustCounts) {
   EXPECT_EQ(server.open_handles, 0);
 }
 
+// Each batch of names is handed out before the next is asked for.
+TEST(DirectoryReader, AsksForMoreOnlyWhenTheHostHasHadTheNames) {
+  struct Host : EventSink {
+    void OnListingEntry(const ListingEntryEvent& entry) override {
+      readdirs_seen.emplace_back(entry.name, server->Count(SSH_FXP_READDIR));
+    }
+    ScriptedServer* server = nullptr;
+    std::vector<std::pair<std::string, int>> readdirs_seen;
+  } host;
+  ScriptedServer server;
+  host.server = &server;
+  server.events = &host;
+  server.settings.remote_path = "/";
+  server.script = [&](const Request& request) -> std::optional<WireBuffer> {
+    if (request.type != SSH_FXP_READDIR) return std::nullopt;
+    const int batch = server.Count(SSH_FXP_READDIR);
+    if (batch > 2) return StatusReply(request.id, SSH_FX_EOF);
+    WireBuffer reply = Reply(SSH_FXP_NAME, request.id);
+    WireBufWriteUint32(reply, 2);
+    for (const char* name : {"a", "b"}) {
+      const std::string text = name + std::to_string(batch);
+      WireBufWriteString(reply, text);
+      WireBufWriteString(reply, text);
+      WireBufWriteUint32(reply, 0);
+    }
+    return reply;
+  };
+  SftpDirList list;
+  SftpFileAttributes shown;
+  ASSERT_EQ(ReadDirectory(server.session, "", list, shown), kOk);
+  EXPECT_THAT(host.readdirs_seen, ElementsAre(std::pair("a1", 1), std::pair("b1", 1),
+                                              std::pair("a2", 2), std::pair("b2", 2)));
+  EXPECT_EQ(server.Count(SSH_FXP_READDIR), 3);
+}
+
 }  // namespace
 }  // namespace corvane::test
