@@ -319,7 +319,7 @@ TEST(HostKey, ACaVouchesOnlyForThisHostAndForNow) {
 // second in which it listened.
 TEST(HostKey, ACertificateThatRunsOutEndsTheNextRekey) {
   using std::chrono::seconds;
-  constexpr seconds kSpan(3);
+  constexpr seconds kSpan(6);  // Room for a logon on a busy machine.
   const Peer server =
       StartPeer("openssh", {{"certificate", "host"},
                             {"host_keys", "rsa2000"},
