@@ -1,7 +1,5 @@
 #include "keys/public_key_file.h"
 
-#include <string_view>
-
 #include "core/errors.h"
 #include "keys/formats/der_reader.h"
 #include "keys/formats/oid.h"
@@ -53,9 +51,7 @@ int DecodePublicKeyFile(ByteView data, DecodedPublicKey& out, ErrorText& error) 
 }
 
 int DecodeSshPublicKeyFile(ByteView data, DecodedPublicKey& out, ErrorText& error) {
-  const bool armoured =
-      !IsBinaryKeyData(data) && data.text().find(kPemSsh2PublicKey) != std::string_view::npos;
-  if (!armoured) return DecodeSshPublicKey(data, out, error);
+  if (!PemHasLabel(kPemSsh2PublicKey, data)) return DecodeSshPublicKey(data, out, error);
   Str blob;
   const int code = PemReadBlock(kPemSsh2PublicKey, data, {}, PemLabel::kRequired, blob);
   if (code != kOk) return error.Fail(code, kPemFailureText);

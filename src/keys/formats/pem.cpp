@@ -86,6 +86,10 @@ bool IsBinaryKeyData(ByteView data) {
   return std::ranges::any_of(data, [](std::uint8_t byte) { return byte > 0x7F; });
 }
 
+bool PemHasLabel(std::string_view label, ByteView data) {
+  return !IsBinaryKeyData(data) && HasLabel(data.text(), label);
+}
+
 Str PemEncodeBlock(std::string_view label, ByteView bytes) {
   return StrCat("-----BEGIN ", label, "-----\r\n", Base64Encode(bytes, Base64Lines::kWrapped),
                 "\r\n-----END ", label, "-----\r\n");
@@ -99,7 +103,7 @@ Str PemDecodeBlock(std::string_view label, ByteView data) {
 }
 
 int PemExtractBody(std::string_view label, ByteView data, std::string_view& body) {
-  if (IsBinaryKeyData(data) || !HasLabel(data.text(), label)) return kWrongKeyFileKind;
+  if (!PemHasLabel(label, data)) return kWrongKeyFileKind;
   const std::string_view rest = AfterBeginLine(data.text(), label);
   const std::size_t end = rest.find(kDashes);
   if (end == kNotFound || !HasLabel(rest.substr(end), label)) return kWrongKeyFileKind;

@@ -21,6 +21,8 @@ inline constexpr std::string_view kPemFailureText = "Failed to decode PEM file."
 
 // Whether any byte is 0x80 or above.
 bool IsBinaryKeyData(ByteView data);
+// Whether text data holds the label anywhere; binary data never does.
+bool PemHasLabel(std::string_view label, ByteView data);
 
 // A whole block, in lines of 64 characters that end with CR LF.
 Str PemEncodeBlock(std::string_view label, ByteView bytes);
