@@ -88,10 +88,12 @@ int ReadAttributesReply(SftpSession& session, SftpReply& reply, SftpFileAttribut
 int WriteRemoteAttributes(SftpSession& session, std::string_view path,
                           SftpFileAttributes attributes) {
   const int version = session.version();
-  // The size would cut off a file that has grown, the link count is the server's own, and the
-  // attribute bits are only ever what the server reported, since the host cannot set them.
-  attributes.flags &=
-      ~(SSH_FILEXFER_ATTR_SIZE | SSH_FILEXFER_ATTR_LINK_COUNT | SSH_FILEXFER_ATTR_BITS);
+  // The size would cut off a file that has grown. The link count, the text hint, the MIME type
+  // and the untranslated name are the server's own, and the attribute bits are only ever what the
+  // server reported: the host can set none of them.
+  attributes.flags &= ~(SSH_FILEXFER_ATTR_SIZE | SSH_FILEXFER_ATTR_LINK_COUNT |
+                        SSH_FILEXFER_ATTR_BITS | SSH_FILEXFER_ATTR_TEXT_HINT |
+                        SSH_FILEXFER_ATTR_MIME_TYPE | SSH_FILEXFER_ATTR_UNTRANSLATED_NAME);
   WireBuffer request;
   // A directory cannot be opened for writing.
   if (version < 4 || attributes.is_directory) {

@@ -22,9 +22,10 @@ namespace corvane {
 // Reads them from the reply to an SSH_FXP_STAT.
 [[nodiscard]] int ReadAttributesReply(SftpSession& session, SftpReply& reply,
                                       SftpFileAttributes& attributes);
-// Never sends the size, which would cut off a file that has grown, nor the link count or the
-// attribute bits, which servers refuse to be sent. Fails as SetStatRequest does, before anything
-// is sent.
+// Never sends the size, which would cut off a file that has grown, nor the fields that only the
+// server sets (the link count, the attribute bits, the text hint, the MIME type and the
+// untranslated name), which servers refuse to be sent. Fails as SetStatRequest does, before
+// anything is sent.
 [[nodiscard]] int WriteRemoteAttributes(SftpSession& session, std::string_view path,
                                         SftpFileAttributes attributes);
 

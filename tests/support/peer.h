@@ -49,8 +49,9 @@
 //                         | stall: silence after `limit` reads and writes in a session
 //                         | drop: the connection is cut after `limit` reads and writes
 //                         | deaf: it hears nothing more once it has made a directory
-//                         | strict_attributes: it reports attribute bits and the link count,
-//                           and refuses to have either set
+//                         | strict_attributes: it reports attribute bits, the link count, a
+//                           text hint, a MIME type and the untranslated name, and refuses to
+//                           have any of them set
 //   Answers `authorized_keys` and `new_password`.
 //
 // proftpd       Takes the password; its host key is rsa.

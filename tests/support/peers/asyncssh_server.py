@@ -186,12 +186,18 @@ class Deaf(Files):
 
 
 class StrictAttributes(Files):
-    """Reports attribute bits and the link count, and refuses to be sent either: the bits with
-    SSH_FX_OP_UNSUPPORTED, the count, which is its own, with SSH_FX_INVALID_PARAMETER."""
+    """Reports attribute bits, the link count, a text hint, a MIME type and the untranslated name,
+    and refuses to be sent any of them: the bits with SSH_FX_OP_UNSUPPORTED, the others, which are
+    its own, with SSH_FX_INVALID_PARAMETER."""
+
+    KNOWN_BINARY = 2
 
     def stat(self, path):
         attrs = asyncssh.SFTPAttrs.from_local(super().stat(path))
         attrs.attrib_bits = attrs.attrib_valid = 0
+        attrs.text_hint = self.KNOWN_BINARY
+        attrs.mime_type = "application/octet-stream"
+        attrs.untrans_name = os.path.basename(path)
         return attrs
 
     def setstat(self, path, attrs):
@@ -206,8 +212,11 @@ class StrictAttributes(Files):
     def refuse_what_is_not_ours(attrs):
         if attrs.attrib_bits is not None or attrs.attrib_valid is not None:
             raise asyncssh.SFTPOpUnsupported("Attribute bits cannot be set")
-        if attrs.nlink is not None:
-            raise asyncssh.SFTPInvalidParameter("The link count cannot be set")
+        own = {"nlink": "The link count", "text_hint": "The text hint",
+               "mime_type": "The MIME type", "untrans_name": "The untranslated name"}
+        for field, name in own.items():
+            if getattr(attrs, field) is not None:
+                raise asyncssh.SFTPInvalidParameter(f"{name} cannot be set")
 
 
 FAULTS = {
