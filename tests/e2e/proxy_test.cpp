@@ -25,7 +25,8 @@ struct ProxyKind {
   const char* refusal = nullptr;  // The text for a wrong password, if the proxy asks for one.
   const char* setting = nullptr;
   const char* target = "127.0.0.1";
-  bool anonymous = false;  // Sends no user and no password.
+  const char* external = nullptr;  // The proxy's outgoing address, if not 127.0.0.1.
+  bool anonymous = false;          // Sends no user and no password.
 };
 
 void PrintTo(const ProxyKind& kind, std::ostream* out) { *out << kind.name; }
@@ -61,6 +62,12 @@ constexpr ProxyKind kKinds[] = {
      .type = CORVANESSH_FIREWALL_SOCKS5,
      .peer = "dante",
      .target = "*localhost"},
+    // The proxy binds an IPv6 address, which makes its reply longer.
+    {.name = "Socks5ToIpv6",
+     .type = CORVANESSH_FIREWALL_SOCKS5,
+     .peer = "dante",
+     .target = "*::1",
+     .external = "::1"},
 };
 
 class Proxy : public testing::TestWithParam<ProxyKind> {};
@@ -81,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Real, Proxy, testing::ValuesIn(kKinds), testing::PrintT
 TEST_P(Proxy, LetsThroughOnlyTheRightPassword) {
   const ProxyKind& kind = GetParam();
   const Peer server = StartPeer("openssh");
-  const Peer proxy =
-      StartPeer(kind.peer, kind.scheme ? PeerValues{{"scheme", kind.scheme}} : PeerValues{});
+  if (kind.external && server["ipv6"] != "yes") GTEST_SKIP() << "OpenSSH does not listen on ::1";
+  PeerValues options;
+  if (kind.scheme) options["scheme"] = kind.scheme;
+  if (kind.external) options["external"] = kind.external;
+  const Peer proxy = StartPeer(kind.peer, options);
   const bool has_domain = kind.refusal == kNtlmRefusal;
   const TempDir dir;
 

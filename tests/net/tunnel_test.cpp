@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/hex.h"
 #include "net/proxy/tunnel_factory.h"
@@ -22,6 +24,7 @@ namespace {
 using enum FirewallType;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Key;
 
 std::string Bytes(std::string_view hex) { return std::string(FromHex(hex).view()); }
 
@@ -53,11 +56,24 @@ class Dialogue final : private TunnelLink {
   // The text of the failure, after "by status: " for a refusal that keeps the connection, or "open"
   // and what the tunnel has left of the bytes.
   std::string Hear(std::string_view bytes, std::size_t piece_size = SIZE_MAX) {
-    while (!bytes.empty() && tunnel_->state() == ProxyTunnel::State::kInProgress) {
-      bytes.remove_prefix(tunnel_->OnDataIn(bytes.substr(0, piece_size)));
+    std::vector<std::string_view> pieces;
+    for (; !bytes.empty(); bytes.remove_prefix(pieces.back().size())) {
+      pieces.push_back(bytes.substr(0, piece_size));
+    }
+    return Hear(pieces);
+  }
+
+  // The same, with the bytes as they arrive.
+  std::string Hear(const std::vector<std::string_view>& pieces) {
+    std::string rest;
+    for (std::string_view piece : pieces) {
+      if (tunnel_->state() == ProxyTunnel::State::kInProgress) {
+        piece.remove_prefix(tunnel_->OnDataIn(piece));
+      }
+      rest += piece;
     }
     while (std::exchange(blocked_, false)) tunnel_->Flush();
-    if (tunnel_->state() == ProxyTunnel::State::kOpen) return "open" + std::string(bytes);
+    if (tunnel_->state() == ProxyTunnel::State::kOpen) return "open" + rest;
     const TunnelFailure& failure = tunnel_->failure();
     return (failure.by_status ? "by status: " : "") + std::string(failure.text);
   }
@@ -124,11 +140,6 @@ TEST(Tunnel, EndsAlikeHoweverTheRepliesAreCut) {
       {kSocks4, Bytes("00c8000000000000"), "unknown firewall error: -56"},
       {kSocks5, Bytes("0500050000017f0000010016"), opened},
       {kSocks5, Bytes("0502010005000001000000000000"), opened},
-      // The reply to CONNECT is ten bytes long, whatever it holds.
-      {kSocks5, Bytes("050005000004") + std::string(18, '\1'),
-       "open" + std::string(12, '\1') + "\nSSH"},
-      {kSocks5, Bytes("050005050001"), ""},
-      {kSocks5, Bytes("05000505000100000000ffff"), "connection refused"},
       {kSocks5, Bytes("05ff"), "no acceptable firewall authentication methods"},
       {kSocks5, Bytes("0501"), "unknown firewall authentication method"},
       {kSocks5, Bytes("050201ff"), "firewall authentication failed: -1"},
@@ -139,6 +150,51 @@ TEST(Tunnel, EndsAlikeHoweverTheRepliesAreCut) {
       EXPECT_EQ(Dialogue(c.type).Hear(c.replies + "\nSSH", piece_size), c.outcome)
           << testing::PrintToString(c.replies.substr(0, 200)) << " in pieces of " << piece_size;
     }
+  }
+}
+
+// RFC 1928, section 6: the address that the proxy binds is as long as its type says, and the
+// server's first bytes may come right behind it.
+TEST(Tunnel, ReadsTheReplyToASocks5ConnectToTheEndOfItsAddress) {
+  const std::string behind = "SSH-2.0-x\r\n";
+  const std::string name(255, 'n');
+  const struct {
+    std::string reply;
+    std::string outcome;
+  } cases[] = {
+      {Bytes("05000000000000000000"), "open"},
+      {Bytes("050000017f0000010016"), "open"},
+      {Bytes("05000003000016"), "open"},
+      {Bytes("0500000304") + "gate" + Bytes("0016"), "open"},
+      {Bytes("05000003ff") + name + Bytes("0016"), "open"},
+      {Bytes("0500000400000000000000000000000000000001cb84"), "open"},
+      // A refusal counts from its result, whether the proxy sends the rest or closes.
+      {Bytes("0505"), "connection refused"},
+      {Bytes("05050001000000000000"), "connection refused"},
+      {Bytes("050400030a") + "localhost6" + Bytes("94ed"), "host unreachable"},
+      {Bytes("05c8"), "unknown firewall error: -56"},
+      // Nothing tells where a reply of another type ends.
+      {Bytes("05000009"), "unknown firewall address type: 9"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& tail : {std::string(), behind}) {
+      const std::string bytes = c.reply + tail;
+      const std::string_view all = bytes;
+      // Each outcome, and how the bytes were cut for it.
+      std::map<std::string, std::vector<std::string>> heard;
+      for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        heard[Dialogue(kSocks5).Hear({Bytes("0500"), all.substr(0, cut), all.substr(cut)})]
+            .push_back("at " + std::to_string(cut));
+      }
+      heard[Dialogue(kSocks5).Hear(Bytes("0500") + bytes, 1)].emplace_back("bytewise");
+      EXPECT_THAT(heard, ElementsAre(Key(c.outcome == "open" ? "open" + tail : c.outcome)))
+          << testing::PrintToString(bytes);
+    }
+  }
+  // Short of its end, a reply that grants the tunnel is waited for.
+  for (const std::string& reply :
+       {Bytes("050000"), Bytes("0500000304") + "gat", Bytes("05000004") + std::string(17, '\0')}) {
+    EXPECT_EQ(Dialogue(kSocks5).Hear(Bytes("0500") + reply), "") << testing::PrintToString(reply);
   }
 }
 

@@ -67,7 +67,8 @@
 //   fault                 none | hang_up: in the middle of its first handshake records
 //   Answers `ca` (its PEM file).
 //
-// dante         SOCKS4 and SOCKS5 without authentication.
+// dante         SOCKS4 and SOCKS5 without authentication, to 127.0.0.0/8 and ::1.
+//   external              127.0.0.1 | ::1: the address that it connects from, and binds
 // microsocks    SOCKS5 with the user and password.
 // kdc           A Kerberos realm with the user, and the services host/ and HTTP/ of localhost and
 //               127.0.0.1. From its start this process has the user's ticket. Answers `realm`,

@@ -1,6 +1,7 @@
 #include "net/proxy/socks_tunnel.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/error_text.h"
@@ -19,8 +20,10 @@ constexpr char kNoAuthentication = 0;
 constexpr char kUserAndPassword = 2;
 constexpr std::uint8_t kNoAcceptableMethod = 255;
 
+constexpr char kNoAddress = 0;
 constexpr char kIpv4Address = 1;
 constexpr char kDomainName = 3;
+constexpr char kIpv6Address = 4;
 
 constexpr std::uint8_t kSocks4Granted = 90;
 constexpr std::uint8_t kSocks5Succeeded = 0;
@@ -29,9 +32,10 @@ constexpr std::uint8_t kSocks5Succeeded = 0;
 constexpr std::size_t kResultAt = 1;
 constexpr std::size_t kShortReplySize = 2;
 constexpr std::size_t kSocks4ReplySize = 8;
-// That of a reply which binds an IPv4 address.
-constexpr std::size_t kSocks5ConnectReplySize = 10;
+constexpr std::size_t kAddressTypeAt = 3;
+constexpr std::size_t kAddressAt = 4;
 constexpr std::size_t kIpv4Size = 4;
+constexpr std::size_t kIpv6Size = 16;
 constexpr std::size_t kPortSize = 2;
 constexpr std::size_t kMaxNameLength = 255;
 
@@ -59,14 +63,30 @@ Str RefusalText(std::span<const Refusal> known, std::uint8_t result) {
   return StrCat("unknown firewall error: ", static_cast<std::int8_t>(result));
 }
 
+// Needs the address type (RFC 1928, section 6). Nothing for a type that is not known; for a name,
+// at least its length byte until that byte is there.
+std::optional<std::size_t> BoundAddressSize(ByteView reply) {
+  switch (reply[kAddressTypeAt]) {
+    case kNoAddress:  // From a proxy that leaves all but the version zero.
+    case kIpv4Address:
+      return kIpv4Size;
+    case kDomainName:
+      return 1 + (reply.size() > kAddressAt ? reply[kAddressAt] : 0);
+    case kIpv6Address:
+      return kIpv6Size;
+    default:
+      return std::nullopt;
+  }
+}
+
 char LengthByte(std::string_view field) { return static_cast<char>(field.size()); }
 
 }  // namespace
 
 std::size_t SocksTunnel::Read(ByteView bytes) {
-  const std::size_t count = std::min(bytes.size(), ReplySize() - reply_.size());
+  const std::size_t count = std::min(bytes.size(), ReplySize(reply_) - reply_.size());
   reply_.AppendBytes(bytes.first(count));
-  if (reply_.size() == ReplySize()) OnReply(std::exchange(reply_, Str()));
+  if (reply_.size() == ReplySize(reply_)) OnReply(std::exchange(reply_, Str()));
   return count;
 }
 
@@ -95,7 +115,7 @@ void Socks4Tunnel::Start() {
   Send(request);
 }
 
-std::size_t Socks4Tunnel::ReplySize() const { return kSocks4ReplySize; }
+std::size_t Socks4Tunnel::ReplySize(ByteView /*start*/) const { return kSocks4ReplySize; }
 
 void Socks4Tunnel::OnReply(ByteView reply) {
   if (reply[kResultAt] == kSocks4Granted) return Succeed();
@@ -110,9 +130,16 @@ void Socks5Tunnel::Start() {
   Send(greeting);
 }
 
-// Also a refusal, and whatever address the proxy has bound.
-std::size_t Socks5Tunnel::ReplySize() const {
-  return sent_ == Sent::kConnect ? kSocks5ConnectReplySize : kShortReplySize;
+// A refusal is taken at its result, since not every proxy sends the rest, and a reply whose address
+// type is not known at that type, since nothing tells where it would end.
+std::size_t Socks5Tunnel::ReplySize(ByteView start) const {
+  if (sent_ != Sent::kConnect || start.size() < kShortReplySize ||
+      start[kResultAt] != kSocks5Succeeded) {
+    return kShortReplySize;
+  }
+  if (start.size() <= kAddressTypeAt) return kAddressAt;
+  const std::optional<std::size_t> address = BoundAddressSize(start);
+  return kAddressAt + (address ? *address + kPortSize : 0);
 }
 
 void Socks5Tunnel::OnReply(ByteView reply) {
@@ -124,8 +151,7 @@ void Socks5Tunnel::OnReply(ByteView reply) {
       if (result == kSocks5Succeeded) return SendSocks5Connect();
       return Fail(StrCat("firewall authentication failed: ", static_cast<std::int8_t>(result)));
     case Sent::kConnect:
-      if (result == kSocks5Succeeded) return Succeed();
-      return Fail(RefusalText(kSocks5Refusals, result));
+      return OnConnectReply(reply);
   }
 }
 
@@ -140,6 +166,13 @@ void Socks5Tunnel::OnMethodChosen(std::uint8_t method) {
     default:
       return Fail("unknown firewall authentication method");
   }
+}
+
+void Socks5Tunnel::OnConnectReply(ByteView reply) {
+  const std::uint8_t result = reply[kResultAt];
+  if (result != kSocks5Succeeded) return Fail(RefusalText(kSocks5Refusals, result));
+  if (BoundAddressSize(reply)) return Succeed();
+  Fail(StrCat("unknown firewall address type: ", reply[kAddressTypeAt]));
 }
 
 void Socks5Tunnel::SendCredentials() {

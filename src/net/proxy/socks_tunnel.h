@@ -12,8 +12,8 @@ class SocksTunnel : public ProxyTunnel {
   using ProxyTunnel::ProxyTunnel;
 
  protected:
-  // How long the reply to the last request is.
-  virtual std::size_t ReplySize() const = 0;
+  // How long the reply is that begins with these bytes; while they do not tell, how many would.
+  virtual std::size_t ReplySize(ByteView start) const = 0;
   virtual void OnReply(ByteView reply) = 0;
 
   // Appends the target's address. When its name cannot be resolved, the tunnel has failed.
@@ -34,13 +34,13 @@ class Socks4Tunnel final : public SocksTunnel {
   void Start() override;
 
  private:
-  std::size_t ReplySize() const override;
+  std::size_t ReplySize(ByteView start) const override;
   void OnReply(ByteView reply) override;
 };
 
 // SOCKS5 (RFC 1928), with user and password (RFC 1929) when both are set. A host that is given as
-// "*name" is resolved by the proxy. The reply to CONNECT is taken as ten bytes, the size of one
-// with an IPv4 address; what a proxy sends beyond them goes on as data.
+// "*name" is resolved by the proxy. The reply to CONNECT is as long as the address that it binds;
+// what the proxy sends behind it goes on as data.
 class Socks5Tunnel final : public SocksTunnel {
  public:
   using SocksTunnel::SocksTunnel;
@@ -50,10 +50,11 @@ class Socks5Tunnel final : public SocksTunnel {
  private:
   enum class Sent { kGreeting, kCredentials, kConnect };
 
-  std::size_t ReplySize() const override;
+  std::size_t ReplySize(ByteView start) const override;
   void OnReply(ByteView reply) override;
 
   void OnMethodChosen(std::uint8_t method);
+  void OnConnectReply(ByteView reply);
   void SendCredentials();
   void SendSocks5Connect();
 

@@ -1,12 +1,15 @@
 """SOCKS proxies."""
 
+from .instance import choose
 
-def start_dante(instance):
-    """Starts Dante: SOCKS4 and SOCKS5 without authentication."""
+
+def start_dante(instance, *, external="127.0.0.1"):
+    """Starts Dante: SOCKS4 and SOCKS5 without authentication, going out from `external`."""
+    choose("external", external, dict.fromkeys(["127.0.0.1", "::1"]))
     config = instance.write("danted.conf", f"""\
 logoutput: stderr
 internal: 127.0.0.1 port = {instance.port}
-external: 127.0.0.1
+external: {external}
 clientmethod: none
 socksmethod: none
 client pass {{
@@ -14,6 +17,10 @@ client pass {{
 }}
 socks pass {{
     from: 127.0.0.0/8 to: 127.0.0.0/8
+    log: connect error
+}}
+socks pass {{
+    from: 127.0.0.0/8 to: ::1/128
     log: connect error
 }}
 """)
