@@ -15,7 +15,7 @@
 #include "support/loopback.h"
 #include "support/printers.h"
 #ifdef _WIN32
-#include <windows.h>
+#include "support/internet_setting.h"
 #endif
 
 namespace corvane {
@@ -372,39 +372,7 @@ TEST_P(ThroughProxy, NamesAProxyThatIsNotThere) {
 
 #ifdef _WIN32
 
-// One of the user's Internet settings, changed until the scope ends.
-class ScopedInternetSetting {
- public:
-  ScopedInternetSetting(const char* name, DWORD type, std::string_view value) : name_(name) {
-    auto size = static_cast<DWORD>(old_.size());
-    existed_ = RegGetValueA(HKEY_CURRENT_USER, kKey, name, RRF_RT_ANY, &old_type_, old_.data(),
-                            &size) == ERROR_SUCCESS;
-    old_.resize(size);
-    Write(type, value);
-  }
-  ScopedInternetSetting(const char* name, const std::string& text)
-      : ScopedInternetSetting(name, REG_SZ, text + '\0') {}
-  ~ScopedInternetSetting() {
-    if (existed_) {
-      Write(old_type_, old_);
-    } else {
-      RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, name_);
-    }
-  }
-
- private:
-  static constexpr char kKey[] = R"(Software\Microsoft\Windows\CurrentVersion\Internet Settings)";
-
-  void Write(DWORD type, std::string_view value) {
-    EXPECT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, kKey, name_, type, value.data(), value.size()),
-              ERROR_SUCCESS);
-  }
-
-  const char* name_;
-  bool existed_ = false;
-  DWORD old_type_ = REG_NONE;
-  std::string old_ = std::string(65536, '\0');
-};
+using test::ScopedInternetSetting;
 
 TEST(AutoDetect, TakesTheUsersSocksProxyAndItsExceptions) {
   test::TestClient client;
