@@ -128,9 +128,11 @@ int TcpClient::ChooseTarget(platform::Endpoint& target) {
   const std::int32_t port = proxied ? firewall_.port() : remote_port_;
   target = {proxied ? firewall_.address() : remote_address_, static_cast<std::uint16_t>(port)};
 
-  if (target.address.family == AddressFamily::kIpv4 && target.address.empty()) {
-    return Fail(kInvalidAddress, proxied ? "The FirewallHost address is invalid (0.0.0.0)."
-                                         : "The RemoteHost address is invalid (0.0.0.0).");
+  // Some systems take the unspecified address of either family for loopback.
+  if (target.address.empty()) {
+    return Fail(kInvalidAddress, "The ", proxied ? "FirewallHost" : "RemoteHost",
+                " address is invalid (",
+                target.address.family == AddressFamily::kIpv6 ? "::" : "0.0.0.0", ").");
   }
   if (port == 0) {
     return Fail(kInvalidPort,

@@ -10,6 +10,9 @@
 #include "core/str_cat.h"
 #include "e2e/host.h"
 #include "support/files.h"
+#ifdef _WIN32
+#include "support/internet_setting.h"
+#endif
 
 namespace corvane::test {
 namespace {
@@ -133,6 +136,31 @@ TEST(Socks5Proxy, ReportsThatTheTargetRefusedTheConnection) {
   EXPECT_EQ(host.LogOn(), CORVANESSH_ERROR_FIREWALL_FAILED);
   EXPECT_EQ(host.error_text(), "connection refused");
   EXPECT_EQ(host.Apply("SocketHandle"), "-1");
+}
+
+// Some systems take the IPv6 address of all zeros for loopback, so it must not stand in for a
+// target that has none.
+TEST(Ipv6, ATargetWithoutAnAddressIsNotConnectedTo) {
+  const Peer server = StartPeer("openssh");
+  const auto expect_refused = [&](Host& host, const char* target) {
+    host.PointAt(server);
+    host.Apply("UseIPv6=true");
+    host.Set(CORVANESSH_PROPERTY_SSH_HOST, target);
+    EXPECT_EQ(host.LogOn(), CORVANESSH_ERROR_INVALID_ADDRESS) << target;
+    EXPECT_EQ(host.error_text(), "The RemoteHost address is invalid (::).") << target;
+  };
+  Host plain;
+  expect_refused(plain, "");
+#ifdef _WIN32
+  // A name that does not resolve, and that the user's exceptions send past the proxy.
+  const ScopedInternetSetting enabled("ProxyEnable", REG_DWORD, std::string_view("\1\0\0\0", 4));
+  const ScopedInternetSetting proxy("ProxyServer", "socks=127.0.0.1:1080");
+  const ScopedInternetSetting exceptions("ProxyOverride", "*.invalid");
+  Host bypassing;
+  bypassing.Apply("FirewallAutoDetect=true");
+  expect_refused(bypassing, "no.such.invalid");
+  EXPECT_EQ(bypassing.Apply("FirewallType"), "0");
+#endif
 }
 
 }  // namespace
