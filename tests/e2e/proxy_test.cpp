@@ -124,7 +124,7 @@ TEST_P(Proxy, LetsThroughOnlyTheRightPassword) {
   ExpectNoSecret(host, dir / "log", user, proxy.password());
 }
 
-// Only a whole reply counts, also when it turns the target down.
+// A refusal that comes whole ends the tunnel with its reason, and the connection to the proxy.
 TEST(Socks5Proxy, ReportsThatTheTargetRefusedTheConnection) {
   const Peer proxy = StartPeer("dante");
   Host host;
