@@ -128,11 +128,13 @@ int TcpClient::ChooseTarget(platform::Endpoint& target) {
   const std::int32_t port = proxied ? firewall_.port() : remote_port_;
   target = {proxied ? firewall_.address() : remote_address_, static_cast<std::uint16_t>(port)};
 
-  // Some systems take the unspecified address of either family for loopback.
+  // Some systems take the unspecified address of either family for loopback. The FirewallHost has
+  // only an IPv4 form.
   if (target.address.empty()) {
-    return Fail(kInvalidAddress, "The ", proxied ? "FirewallHost" : "RemoteHost",
-                " address is invalid (",
-                target.address.family == AddressFamily::kIpv6 ? "::" : "0.0.0.0", ").");
+    if (proxied) return Fail(kInvalidAddress, "The FirewallHost address is invalid (0.0.0.0).");
+    return Fail(kInvalidAddress, target.address.family == AddressFamily::kIpv6
+                                     ? "The RemoteHost address is invalid (::)."
+                                     : "The RemoteHost address is invalid (0.0.0.0).");
   }
   if (port == 0) {
     return Fail(kInvalidPort,

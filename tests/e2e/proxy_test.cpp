@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Real, Proxy, testing::ValuesIn(kKinds), testing::PrintT
 TEST_P(Proxy, LetsThroughOnlyTheRightPassword) {
   const ProxyKind& kind = GetParam();
   const Peer server = StartPeer("openssh");
-  if (kind.external && server["ipv6"] != "yes") GTEST_SKIP() << "OpenSSH does not listen on ::1";
+  if (kind.external) {
+    ASSERT_EQ(server["ipv6"], "yes") << "OpenSSH does not listen on ::1";
+  }
   PeerValues options;
   if (kind.scheme) options["scheme"] = kind.scheme;
   if (kind.external) options["external"] = kind.external;
