@@ -64,9 +64,9 @@ int ReadLink(SftpSession& session, std::string_view path, Str& target) {
 
 int RemoteFileFound(SftpSession& session, std::string_view path, bool& found) {
   SftpReply reply;
-  RETURN_IF_ERROR(session.SendRequest(StatRequest(path, WantedAttributes::kNone, session.version()),
-                                      {kStatReply.operation, SSH_FXP_ATTRS, SSH_FX_NO_SUCH_FILE},
-                                      reply));
+  RETURN_IF_ERROR(session.SendRequest(
+      StatRequest(SSH_FXP_STAT, path, WantedAttributes::kNone, session.version()),
+      {kStatReply.operation, SSH_FXP_ATTRS, SSH_FX_NO_SUCH_FILE}, reply));
   found = reply.status != SSH_FX_NO_SUCH_FILE;
   return kOk;
 }
@@ -74,8 +74,9 @@ int RemoteFileFound(SftpSession& session, std::string_view path, bool& found) {
 int ReadRemoteAttributes(SftpSession& session, std::string_view path,
                          SftpFileAttributes& attributes) {
   SftpReply reply;
-  RETURN_IF_ERROR(session.SendRequest(StatRequest(path, WantedAttributes::kAll, session.version()),
-                                      kStatReply, reply));
+  RETURN_IF_ERROR(session.SendRequest(
+      StatRequest(SSH_FXP_STAT, path, WantedAttributes::kAll, session.version()), kStatReply,
+      reply));
   return ReadAttributesReply(session, reply, attributes);
 }
 

@@ -108,8 +108,9 @@ WireBuffer RealPathRequest(std::string_view path, std::optional<std::uint8_t> co
   return packet;
 }
 
-WireBuffer StatRequest(std::string_view path, WantedAttributes wanted, int version) {
-  WireBuffer packet = RequestFor(SSH_FXP_STAT, path);
+WireBuffer StatRequest(SftpMessage type, std::string_view path_or_handle, WantedAttributes wanted,
+                       int version) {
+  WireBuffer packet = RequestFor(type, path_or_handle);
   if (version >= 4) WireBufWriteUint32(packet, static_cast<std::uint32_t>(wanted));
   return packet;
 }

@@ -25,8 +25,12 @@ enum class OpenPurpose {
   kStoreAttributes,
 };
 
-// What SSH_FXP_STAT asks for. Servers up to version 3 send what they like.
-enum class WantedAttributes : std::uint32_t { kNone = 0, kAll = 0xFFFF };
+// What SSH_FXP_STAT and SSH_FXP_FSTAT ask for. Servers up to version 3 send what they like.
+enum class WantedAttributes : std::uint32_t {
+  kNone = 0,
+  kSize = SSH_FILEXFER_ATTR_SIZE,
+  kAll = 0xFFFF
+};
 
 // Empties the packet and writes its header.
 void SftpPacketBegin(WireBuffer& packet, SftpMessage type);
@@ -42,7 +46,9 @@ WireBuffer InitRequest(std::int32_t version);
 // A request that has, or begins with, a path or a handle.
 WireBuffer RequestFor(SftpMessage type, std::string_view path_or_handle);
 WireBuffer RealPathRequest(std::string_view path, std::optional<std::uint8_t> control);
-WireBuffer StatRequest(std::string_view path, WantedAttributes wanted, int version);
+// `type` is SSH_FXP_STAT for a path, or SSH_FXP_FSTAT for a handle.
+WireBuffer StatRequest(SftpMessage type, std::string_view path_or_handle, WantedAttributes wanted,
+                       int version);
 WireBuffer OpenRequest(std::string_view path, OpenPurpose purpose, TransferMode mode, int version);
 WireBuffer RenameRequest(std::string_view old_path, std::string_view new_path, int version);
 WireBuffer MakeDirectoryRequest(std::string_view path, int version);

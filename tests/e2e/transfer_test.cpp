@@ -52,15 +52,17 @@ TEST_P(EveryServer, MovesAppendsAndResumes) {
   EXPECT_EQ(host.Apply("NegotiatedProtocolVersion"), std::to_string(version));
   EXPECT_EQ(host.begun, host.done);
 
-  // The copy that is resumed is longer than its source, and ends with it.
+  // A copy that is resumed ends with its source, also where it was longer.
   host.Write("whole", kContent);
   for (const int method : {kUpload, kDownload}) {
-    host.Write("part", std::string(1000, '-') + kContent);
-    host.SetInt64(CORVANESSH_PROPERTY_START_BYTE, 1000);
-    ASSERT_TRUE(host.Succeeds(host.Move(method, "whole", "part")));
-    EXPECT_TRUE(host.Holds("part", std::string(1000, '-') + kContent.substr(1000)));
-    EXPECT_EQ(host.progress.back().count, method == kDownload ? 300'001 : 299'001);
-    EXPECT_EQ(host.GetInt64(CORVANESSH_PROPERTY_START_BYTE), 0);
+    for (const std::string& part : {std::string(1000, '-') + kContent, std::string(1000, '-')}) {
+      host.Write("part", part);
+      host.SetInt64(CORVANESSH_PROPERTY_START_BYTE, 1000);
+      ASSERT_TRUE(host.Succeeds(host.Move(method, "whole", "part")));
+      EXPECT_TRUE(host.Holds("part", std::string(1000, '-') + kContent.substr(1000)));
+      EXPECT_EQ(host.progress.back().count, method == kDownload ? 300'001 : 299'001);
+      EXPECT_EQ(host.GetInt64(CORVANESSH_PROPERTY_START_BYTE), 0);
+    }
   }
 
   // Of the local file's size.
@@ -193,6 +195,33 @@ TEST_P(EitherWay, AResumedCopyEqualsItsSource) {
       }
     }
   }
+}
+
+// Storage gateways and drop boxes refuse to set attributes. Only a copy that would otherwise keep a
+// longer tail than its source fails there.
+TEST_P(EitherWay, AResumeAsksToSetTheSizeOnlyOfALongerCopy) {
+  SftpHost host(
+      StartPeer("openssh", {{"config", "ForceCommand internal-sftp -P fsetstat,setstat"}}), {way});
+  const std::string source = RandomBytes(1'500'000);
+  const std::string head = source.substr(0, 1'000'000);
+  const std::string tail = RandomBytes(1'000'000, 2);
+  const struct {
+    std::string copy;
+    int code;
+    std::string after;
+  } cases[] = {
+      {head, 0, source},
+      {source, 0, source},
+      {head + tail, CORVANESSH_ERROR_SFTP_REQUEST_FAILED, source + tail.substr(500'000)},
+  };
+  host.Write("source", source);
+  for (const auto& [copy, code, after] : cases) {
+    host.Write("copy", copy);
+    host.SetInt64(CORVANESSH_PROPERTY_START_BYTE, 1'000'000);
+    EXPECT_EQ(host.Move(kUpload, "source", "copy"), code) << host.error_text();
+    EXPECT_TRUE(host.Holds("copy", after));
+  }
+  EXPECT_EQ(host.error_text(), "Set file properties failed [3]: Permission denied.");
 }
 
 TEST_P(EitherWay, AFailedDownloadLeavesLocalFilesAlone) {

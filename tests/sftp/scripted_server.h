@@ -118,7 +118,7 @@ class ScriptedServer : public SftpLink {
       return StringReply(SSH_FXP_HANDLE, request.id, request.name);
     }
     if (request.type == SSH_FXP_CLOSE) --open_handles;
-    if (request.type == SSH_FXP_STAT) return Stat(request);
+    if (request.type == SSH_FXP_STAT || request.type == SSH_FXP_FSTAT) return Stat(request);
     if (request.type == SSH_FXP_READ) return Read(request);
     if (request.type == SSH_FXP_WRITE) {
       std::string& file = files[request.name];

@@ -52,13 +52,14 @@ class Transfers : public testing::Test, public EventSink {
   }
   // As a server does that heeds a size.
   void ApplySizes() {
-    Script(SSH_FXP_FSETSTAT, [this](const Request& request) {
-      WireReader fields{ByteView(request.rest)};
-      SftpFileAttributes attributes;
-      IgnoreError(attributes.Read(fields, server.session.version()));
-      server.files[request.name].resize(attributes.size);
-      return StatusReply(request.id, SSH_FX_OK);
-    });
+    Script(SSH_FXP_FSETSTAT, [this](const Request& request) { return ApplySize(request); });
+  }
+  WireBuffer ApplySize(const Request& request) {
+    WireReader fields{ByteView(request.rest)};
+    SftpFileAttributes attributes;
+    IgnoreError(attributes.Read(fields, server.session.version()));
+    if (attributes.known_size()) server.files[request.name].resize(attributes.size);
+    return StatusReply(request.id, SSH_FX_OK);
   }
   void RefuseFrom(SftpMessage type, std::uint64_t offset) {
     Script(type, [this, offset](const Request& request) {
@@ -347,6 +348,7 @@ TEST_F(Transfers, AResumedCopyEndsWhereItsSourceEnds) {
 
     Script(SSH_FXP_FSETSTAT,
            [](const Request& set) { return StatusReply(set.id, kFailure, "No"); });
+    server.files["up"] = longer;
     EXPECT_EQ(Run(TransferKind::kUpload, "up", kBlock), kSftpRequestFailed);
     EXPECT_EQ(server.error.text(), "Set file properties failed [4]: No.");
     EXPECT_EQ(server.requests.back().type, SSH_FXP_CLOSE);
@@ -367,9 +369,61 @@ TEST_F(Transfers, OnlyAResumedUploadSetsTheSize) {
   };
   for (const auto& [kind, start, set_stats] : cases) {
     WriteFile(local, content);
+    server.files["file"] = content + "tail";
     server.requests.clear();
     ASSERT_EQ(Run(kind, "file", start), kOk);
     EXPECT_EQ(server.Count(SSH_FXP_FSETSTAT), set_stats) << start;
+  }
+}
+
+// Many servers refuse to set attributes, so the size is set only where the remote file is longer
+// than the copy, or may be. The times come after it, and both before the close.
+TEST_F(Transfers, AResumedUploadSetsTheSizeOnlyOfALongerFile) {
+  const auto without_size = [](const Request& fstat) {
+    WireBuffer reply = Reply(SSH_FXP_ATTRS, fstat.id);
+    WireBufWriteUint32(reply, 0);
+    return reply;
+  };
+  const auto refused = [](const Request& fstat) { return StatusReply(fstat.id, kFailure); };
+  const std::string longer = content + "tail";
+  const struct {
+    std::string remote;
+    std::function<WireBuffer(const Request&)> fstat;  // Where it does not tell the size.
+    std::vector<int> ending;                          // The requests after the writes.
+  } cases[] = {
+      {content.substr(0, kBlock), nullptr, {SSH_FXP_FSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
+      {content, nullptr, {SSH_FXP_FSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
+      {longer, nullptr, {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
+      {content, refused, {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
+      {content, without_size, {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
+  };
+  server.settings.preserve_file_time = true;
+  WriteFile(local, content);
+  for (const bool pipelined : {true, false}) {
+    server.settings.async_transfer = pipelined;
+    for (const auto& [remote, fstat, ending] : cases) {
+      for (const bool sets : {true, false}) {
+        server.files["up"] = remote;
+        server.requests.clear();
+        server.script = [&](const Request& request) -> std::optional<WireBuffer> {
+          if (request.type == SSH_FXP_FSTAT && fstat) return fstat(request);
+          if (request.type != SSH_FXP_FSETSTAT) return std::nullopt;
+          return sets ? ApplySize(request) : StatusReply(request.id, kFailure);
+        };
+        const bool fails = !sets && std::ranges::count(ending, SSH_FXP_FSETSTAT) > 0;
+        EXPECT_EQ(Run(TransferKind::kUpload, "up", kBlock), fails ? kSftpRequestFailed : kOk);
+        EXPECT_EQ(server.open_handles, 0);
+        if (!sets) continue;
+        EXPECT_TRUE(server.files["up"] == content) << remote.size();
+        std::vector<int> requests;
+        for (const Request& request : server.requests) {
+          if (request.type != SSH_FXP_OPEN && request.type != SSH_FXP_WRITE) {
+            requests.push_back(request.type);
+          }
+        }
+        EXPECT_EQ(requests, ending) << remote.size() << pipelined;
+      }
+    }
   }
 }
 

@@ -74,11 +74,15 @@ void SftpTransfer::PostRequest() {
     state_ = kind_ == TransferKind::kUpload ? SftpTransferState::kOpen : SftpTransferState::kStat;
   }
   if (state_ == SftpTransferState::kStat) {
-    request_ = session_.Post(StatRequest(remote_path_, WantedAttributes::kAll, version));
+    request_ =
+        session_.Post(StatRequest(SSH_FXP_STAT, remote_path_, WantedAttributes::kAll, version));
   } else if (state_ == SftpTransferState::kOpen) {
     const TransferMode mode = settings().transfer_mode;
     opened_as_text_ = mode == TransferMode::kText && version >= 4;
     request_ = session_.Post(OpenRequest(remote_path_, Purpose(), mode, version));
+  } else if (state_ == SftpTransferState::kRemoteSize) {
+    request_ =
+        session_.Post(StatRequest(SSH_FXP_FSTAT, *handle_, WantedAttributes::kSize, version));
   } else if (state_ == SftpTransferState::kSetAttributes) {
     request_ = session_.Post(set_stats_.front());
     set_stats_.erase(set_stats_.begin());
@@ -90,6 +94,7 @@ void SftpTransfer::PostRequest() {
 int SftpTransfer::TakeReply(const ReplyTicket& ticket) {
   if (state_ == SftpTransferState::kStat) return TakeAttributes(ticket);
   if (state_ == SftpTransferState::kOpen) return TakeHandle(ticket);
+  if (state_ == SftpTransferState::kRemoteSize) return TakeRemoteSize(ticket);
   if (state_ == SftpTransferState::kSetAttributes) {
     SftpReply reply;
     RETURN_IF_ERROR(FailToFinish(session_.Take(ticket, kSetStatReply, reply)));
@@ -121,6 +126,20 @@ int SftpTransfer::TakeHandle(const ReplyTicket& ticket) {
   return goes_on ? OnOpened() : kOk;
 }
 
+int SftpTransfer::TakeRemoteSize(const ReplyTicket& ticket) {
+  SftpReply reply;
+  const int code = session_.Take(ticket, kStatReply, reply);
+  if (code == kSftpRequestFailed) {
+    // A server that does not tell leaves the question open, which is no failure of its own.
+    session_.error().Clear();
+    return OnRemoteSize(std::nullopt);
+  }
+  RETURN_IF_ERROR(code);
+  SftpFileAttributes attributes;
+  RETURN_IF_ERROR(ReadAttributesReply(session_, reply, attributes));
+  return OnRemoteSize(attributes.known_size());
+}
+
 int SftpTransfer::TakeBlocks() {
   while (!blocks_.empty() && blocks_.front().ticket.answered() && !session_.broken()) {
     if (session_.link().IsInterrupted()) RETURN_IF_ERROR(StopBlocks());
@@ -136,6 +155,11 @@ int SftpTransfer::TakeBlocks() {
 void SftpTransfer::EndData() {
   DropBlocks();
   state_ = SftpTransferState::kClose;
+}
+
+void SftpTransfer::EndDataAfterSize() {
+  EndData();
+  state_ = SftpTransferState::kRemoteSize;
 }
 
 void SftpTransfer::EndDataWith(std::vector<WireBuffer> set_stats) {

@@ -84,6 +84,13 @@ class SftpTransfer {
   void EndData();
   // Or has the remote file's attributes set first, by each request in turn.
   void EndDataWith(std::vector<WireBuffer> set_stats);
+  // Or asks the server first how long the open file is, and hands that to OnRemoteSize.
+  void EndDataAfterSize();
+  // Gets the size, or nothing where the server has not told it, and has to end the data.
+  [[nodiscard]] virtual int OnRemoteSize(std::optional<std::uint64_t> /*size*/) {
+    EndData();
+    return kOk;
+  }
   // Passes the code on, and marks a failure as one to set those attributes: of a request that is
   // refused, or of one that cannot be built.
   [[nodiscard]] int FailToFinish(int code);
@@ -115,7 +122,16 @@ class SftpTransfer {
   Blocks blocks_;
 
  private:
-  enum class SftpTransferState { kNew, kStat, kOpen, kData, kSetAttributes, kClose, kEnded };
+  enum class SftpTransferState {
+    kNew,
+    kStat,
+    kOpen,
+    kData,
+    kRemoteSize,
+    kSetAttributes,
+    kClose,
+    kEnded,
+  };
 
   TransferEvent names() const;
   const ReplyTicket* OldestRequest() const;
@@ -125,6 +141,7 @@ class SftpTransfer {
   [[nodiscard]] int TakeReply(const ReplyTicket& ticket);
   [[nodiscard]] int TakeAttributes(const ReplyTicket& ticket);
   [[nodiscard]] int TakeHandle(const ReplyTicket& ticket);
+  [[nodiscard]] int TakeRemoteSize(const ReplyTicket& ticket);
   [[nodiscard]] int TakeBlocks();
   void FailOn(int code);
   void End();

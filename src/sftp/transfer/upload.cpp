@@ -136,12 +136,24 @@ int FileUpload::StopBlocks() {
 }
 
 int FileUpload::Finish() {
-  std::vector<WireBuffer> set_stats;
   // The file that is resumed may have been longer. One that the host has stopped, or that has
   // failed, is left as it is, for a later resume.
   if (Purpose() == OpenPurpose::kResume && source_ == Source::kExhausted) {
-    set_stats.push_back(SetSizeRequest());
+    EndDataAfterSize();
+    return kOk;
   }
+  return EndWithAttributes(false);
+}
+
+// Many servers refuse to set attributes, so the size is set only where the remote file is longer
+// than the copy. Where the server does not tell, it may be.
+int FileUpload::OnRemoteSize(std::optional<std::uint64_t> size) {
+  return EndWithAttributes(!size || *size > next_offset_);
+}
+
+int FileUpload::EndWithAttributes(bool set_size) {
+  std::vector<WireBuffer> set_stats;
+  if (set_size) set_stats.push_back(SetSizeRequest());
   // After the size, which would change the time of the last write.
   if (settings().preserve_file_time && !session_.link().IsInterrupted()) {
     RETURN_IF_ERROR(FailToFinish(SetRemoteFileTimes(set_stats.emplace_back())));

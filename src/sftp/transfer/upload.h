@@ -35,6 +35,9 @@ class FileUpload final : public SftpTransfer {
   // Tells how much has been sent, and the block that went last.
   void ReportProgress(const Block& last);
   [[nodiscard]] int Finish();
+  int OnRemoteSize(std::optional<std::uint64_t> size) override;
+  // Sets the size first if asked, and the times if the settings ask for them.
+  [[nodiscard]] int EndWithAttributes(bool set_size);
   WireBuffer SetSizeRequest() const;
   [[nodiscard]] int SetRemoteFileTimes(WireBuffer& request);
 

@@ -48,6 +48,9 @@ std::string SftpServer::AnswerForHandle(std::uint8_t type, const std::string& ha
   if (type == SSH_FXP_READ) return Read(files_[file.path], fields);
   if (type == SSH_FXP_WRITE) return Write(file, fields);
   if (type == SSH_FXP_READDIR) return ReadNames(file);
+  if (type == SSH_FXP_FSTAT) {
+    return Wire(SSH_FXP_ATTRS, id_, Raw{Attributes(files_[file.path].size())});
+  }
   if (type == SSH_FXP_CLOSE) handles_.erase(handle);
   return Status(SSH_FX_OK);
 }
