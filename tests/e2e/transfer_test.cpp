@@ -224,6 +224,43 @@ TEST_P(EitherWay, AResumeAsksToSetTheSizeOnlyOfALongerCopy) {
   EXPECT_EQ(host.error_text(), "Set file properties failed [3]: Permission denied.");
 }
 
+// Beyond the source's end nothing moves and nothing changes, times included. At its end a longer
+// copy ends there too, and is a copy.
+TEST_P(EitherWay, AResumeFromTheSourcesEndOrBeyondMovesNothing) {
+  constexpr std::int64_t kCopied = 1'000'000'000'000;
+  constexpr std::int64_t kOld = 1'100'000'000'000;
+  SftpHost host(SftpServer(3), {way, "PreserveFileTime=true"});
+  const std::string source = RandomBytes(100);
+  const std::string copy = RandomBytes(1000, 2);
+  const struct {
+    std::int64_t start;
+    std::string copy;
+    std::string after;
+    std::int64_t modified;
+  } cases[] = {
+      {500, copy, copy, kOld},
+      {101, copy, copy, kOld},
+      {100, copy, copy.substr(0, 100), kCopied},
+      {100, copy.substr(0, 50), copy.substr(0, 50), kCopied},
+  };
+  host.Write("source", source);
+  ASSERT_EQ(FileSetTimes(host.dir / "source", 0, {.access = kCopied, .modify = kCopied}), 0);
+  for (const int method : {kUpload, kDownload}) {
+    for (const auto& [start, before, after, modified] : cases) {
+      host.Write("copy", before);
+      ASSERT_EQ(FileSetTimes(host.dir / "copy", 0, {.access = kOld, .modify = kOld}), 0);
+      host.SetInt64(CORVANESSH_PROPERTY_START_BYTE, start);
+      ASSERT_TRUE(host.Succeeds(host.Move(method, "source", "copy")));
+      EXPECT_TRUE(host.Holds("copy", after)) << method << " from " << start;
+      FileTimes times;
+      ASSERT_EQ(FileGetTimes(host.dir / "copy", 0, times), 0);
+      EXPECT_EQ(times.modify, modified) << method << " from " << start;
+      EXPECT_THAT(host.progress, IsEmpty());
+    }
+  }
+  EXPECT_TRUE(host.Holds("source", source));
+}
+
 TEST_P(EitherWay, AFailedDownloadLeavesLocalFilesAlone) {
   SftpHost host(SftpServer(3), {way});
   host.Write("mine", "precious");

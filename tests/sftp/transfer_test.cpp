@@ -21,6 +21,13 @@ using testing::ElementsAre;
 constexpr std::size_t kBlock = SftpSettings::kSmallestFileData;
 constexpr int kFailure = 4;  // SSH_FX_FAILURE
 
+// Of a server that does not tell the size.
+WireBuffer AttributesWithoutSize(const Request& request) {
+  WireBuffer reply = Reply(SSH_FXP_ATTRS, request.id);
+  WireBufWriteUint32(reply, 0);
+  return reply;
+}
+
 class Transfers : public testing::Test, public EventSink {
  protected:
   Transfers() {
@@ -376,26 +383,53 @@ TEST_F(Transfers, OnlyAResumedUploadSetsTheSize) {
   }
 }
 
+// A start beyond the remote file's end brings nothing, as does one at its end. Only where the size
+// that was told shows the latter does a longer local file end there.
+TEST_F(Transfers, AResumedDownloadThatReceivesNothingCutsOnlyWhereTheRemoteFileEnds) {
+  const std::string longer = RandomBytes(3 * kBlock, 2);
+  const struct {
+    bool told;
+    std::uint64_t start;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {true, kBlock, longer, longer.substr(0, kBlock)},
+      {true, kBlock + 1, longer, longer},
+      {true, kBlock, longer.substr(0, 10), longer.substr(0, 10)},
+      {false, kBlock, longer, longer},
+      {false, kBlock + 1, longer, longer},
+  };
+  server.files["file"] = content.substr(0, kBlock);
+  for (const bool pipelined : {true, false}) {
+    server.settings.async_transfer = pipelined;
+    for (const auto& [told, start, before, after] : cases) {
+      if (told) {
+        server.script = nullptr;
+      } else {
+        Script(SSH_FXP_STAT, AttributesWithoutSize);
+      }
+      WriteFile(local, before);
+      ASSERT_EQ(Run(TransferKind::kDownload, "file", start), kOk);
+      EXPECT_TRUE(ReadFile(local) == after) << told << " " << start << " " << before.size();
+      EXPECT_THAT(log, ElementsAre("begin file", "done file"));
+    }
+  }
+}
+
 // Many servers refuse to set attributes, so the size is set only where the remote file is longer
 // than the copy, or may be. The times come after it, and both before the close.
 TEST_F(Transfers, AResumedUploadSetsTheSizeOnlyOfALongerFile) {
-  const auto without_size = [](const Request& fstat) {
-    WireBuffer reply = Reply(SSH_FXP_ATTRS, fstat.id);
-    WireBufWriteUint32(reply, 0);
-    return reply;
-  };
   const auto refused = [](const Request& fstat) { return StatusReply(fstat.id, kFailure); };
-  const std::string longer = content + "tail";
+  const std::vector<int> kept = {SSH_FXP_FSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE};
+  const std::vector<int> cut = {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE};
   const struct {
     std::string remote;
     std::function<WireBuffer(const Request&)> fstat;  // Where it does not tell the size.
     std::vector<int> ending;                          // The requests after the writes.
   } cases[] = {
-      {content.substr(0, kBlock), nullptr, {SSH_FXP_FSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
-      {content, nullptr, {SSH_FXP_FSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
-      {longer, nullptr, {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
-      {content, refused, {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
-      {content, without_size, {SSH_FXP_FSTAT, SSH_FXP_FSETSTAT, SSH_FXP_SETSTAT, SSH_FXP_CLOSE}},
+      {content.substr(0, kBlock), nullptr, kept}, {content, nullptr, kept},
+      {content + "tail", nullptr, cut},           {content, refused, cut},
+      {content, AttributesWithoutSize, cut},
   };
   server.settings.preserve_file_time = true;
   WriteFile(local, content);

@@ -17,7 +17,7 @@ constexpr int kMostEmptyReplies = 3;
 
 void FileDownload::FireTransferDone() {
   SftpTransfer::FireTransferDone();
-  if (settings().preserve_file_time && target_.begun()) SetLocalFileTimes();
+  if (settings().preserve_file_time && target_.begun() && copied_) SetLocalFileTimes();
 }
 
 void FileDownload::SetLocalFileTimes() {
@@ -134,9 +134,14 @@ int FileDownload::StopBlocks() {
 
 // Only here does a resumed file end. Where the host or an abort stops the data, a later resume goes
 // on from what is there.
+//
+// A resume that has received nothing may have begun beyond the remote file's end, and then the
+// local file is no copy of it. So unless the remote file is known to end at the start, the local
+// file keeps its size and its times.
 int FileDownload::TakeEnd() {
   RETURN_IF_ERROR(Finish());
-  return target_.End();
+  copied_ = start_ == 0 || position_ > start_ || attributes_.known_size() == start_;
+  return copied_ ? target_.End() : kOk;
 }
 
 int FileDownload::Finish() {

@@ -51,6 +51,7 @@ class FileDownload final : public SftpTransfer {
   std::optional<std::uint64_t> expected_end_;  // The size that was told, until it is passed.
   std::uint32_t longest_reply_ = 0;
   int empty_replies_ = 0;
+  bool copied_ = true;  // Unless a resume has found nothing where the remote file may have ended.
 };
 
 }  // namespace corvane

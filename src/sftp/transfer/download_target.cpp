@@ -1,5 +1,7 @@
 #include "sftp/transfer/download_target.h"
 
+#include <optional>
+
 #include "core/errors.h"
 #include "core/wide_text.h"
 
@@ -33,11 +35,15 @@ int DownloadTarget::Write(ByteView bytes) {
   if (name_.empty()) return kOk;
   if (!begun_) RETURN_IF_ERROR(Begin(FileOpenWriteW(file_, path_)));
   const int code = FileWrite(file_, bytes);
-  return code == kOk ? kOk : error_.Fail(code, SocketErrorText(code));
+  if (code != kOk) return error_.Fail(code, SocketErrorText(code));
+  written_ += bytes.size();
+  return kOk;
 }
 
 int DownloadTarget::End() {
   if (!begun_ || start_ == 0) return kOk;
+  const std::optional<std::uint64_t> size = file_.Size();
+  if (size && *size <= start_ + written_) return kOk;
   const int code = FileTruncate(file_);
   return code == kOk ? kOk : error_.Fail(code, SocketErrorText(code));
 }

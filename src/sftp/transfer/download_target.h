@@ -24,7 +24,8 @@ class DownloadTarget {
   [[nodiscard]] int Open();
   // The first call, which may be one without bytes, empties a file that is to be replaced.
   [[nodiscard]] int Write(ByteView bytes);
-  // The data has ended. A file that was resumed may have been longer, and ends here too.
+  // The data has ended. A file that was resumed may have been longer, and ends here too; one that
+  // was shorter than the start is not filled up.
   [[nodiscard]] int End();
   void Close() { file_.Close(); }
   // Also deletes the file, if nothing in it is older than this download.
@@ -43,6 +44,7 @@ class DownloadTarget {
   std::uint64_t start_ = 0;
   bool overwrite_ = false;
   FileWrapper file_;
+  std::uint64_t written_ = 0;  // Since the start.
   bool begun_ = false;
 };
 

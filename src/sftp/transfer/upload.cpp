@@ -26,7 +26,9 @@ int FileUpload::PrepareLocalFile() {
   if (const int code = FileOpenReadW(file_, path, start_)) {
     return error.Fail(code, "Cannot upload file: LocalFile does not exist.");
   }
-  total_ = std::max(file_.Size().value_or(0), start_) - start_;
+  const std::uint64_t size = file_.Size().value_or(start_);
+  starts_beyond_end_ = start_ > size;
+  total_ = std::max(size, start_) - start_;
   return kOk;
 }
 
@@ -136,9 +138,16 @@ int FileUpload::StopBlocks() {
 }
 
 int FileUpload::Finish() {
+  if (Purpose() != OpenPurpose::kResume) return EndWithAttributes(false);
+  // A resume that began beyond the local file's end has sent nothing, and the remote file is no
+  // copy of it: it keeps its size and its times.
+  if (starts_beyond_end_ && sent_ == 0) {
+    EndData();
+    return kOk;
+  }
   // The file that is resumed may have been longer. One that the host has stopped, or that has
   // failed, is left as it is, for a later resume.
-  if (Purpose() == OpenPurpose::kResume && source_ == Source::kExhausted) {
+  if (source_ == Source::kExhausted) {
     EndDataAfterSize();
     return kOk;
   }

@@ -54,6 +54,7 @@ class FileUpload final : public SftpTransfer {
   Str unconverted_;
   Str converted_;  // And not sent yet.
 
+  bool starts_beyond_end_ = false;  // Of the local file, when it was opened.
   std::uint64_t total_ = 0;
   std::uint64_t next_offset_ = 0;
   std::uint64_t sent_ = 0;
