@@ -505,6 +505,20 @@ TEST_F(Transfers, AResumedTextEndsAfterItsLastLine) {
   EXPECT_EQ(server.files["file"], "ab\ncd\n");
 }
 
+// From version 4 the server converts a text itself: the bytes sent are no measure of its file.
+TEST_F(Transfers, AResumedTextThatTheServerConvertsGetsNoSize) {
+  server.settings.transfer_mode = TransferMode::kText;
+  WriteFile(local, content);
+  for (const int version : {4, 5, 6}) {
+    server.BeginSession(version);
+    ApplySizes();
+    server.files["file"] = content + "tail";
+    ASSERT_EQ(Run(TransferKind::kUpload, "file", kBlock), kOk);
+    EXPECT_EQ(server.Count(SSH_FXP_FSTAT) + server.Count(SSH_FXP_FSETSTAT), 0) << version;
+    EXPECT_TRUE(server.files["file"] == content + "tail");
+  }
+}
+
 // Not every server heeds the flag that asks it to append.
 TEST_F(Transfers, AnAppendWritesAtTheEndOfTheRemoteFile) {
   WriteFile(local, "tail");

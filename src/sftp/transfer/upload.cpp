@@ -146,8 +146,9 @@ int FileUpload::Finish() {
     return kOk;
   }
   // The file that is resumed may have been longer. One that the host has stopped, or that has
-  // failed, is left as it is, for a later resume.
-  if (source_ == Source::kExhausted) {
+  // failed, is left as it is, for a later resume. Where the server converts the text, the bytes
+  // that were sent are not those of its file, and no size would be right.
+  if (source_ == Source::kExhausted && !opened_as_text_) {
     EndDataAfterSize();
     return kOk;
   }
